@@ -1,0 +1,18 @@
+#pragma once
+// Code page 874 (Windows Thai) to and from UTF-8.
+// Every byte 0x00-0xFF round-trips: the bytes that 874 leaves undefined map to
+// the private-use code points U+F700 + byte and back.
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// The Unicode code point of one 874 byte.
+char32_t CodePointOf874(unsigned char byte);
+
+std::string ToUtf8(std::string_view text874);
+
+// Characters without an 874 byte, and malformed UTF-8, become '?'.
+std::string FromUtf8(std::string_view utf8);
+
+}  // namespace rtl

@@ -1,0 +1,61 @@
+#include "platform/rtl/Currency.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "platform/rtl/Exceptions.h"
+
+namespace rtl {
+
+namespace {
+constexpr long double kTwo63 = 9223372036854775808.0L;
+
+[[noreturn]] void RaiseRange() { throw ERangeError("Range check error"); }
+}  // namespace
+
+Currency RoundScaled(long double scaledValue) {
+  if (std::isnan(scaledValue)) throw EZeroDivide("Invalid floating point operation");
+  if (std::isinf(scaledValue)) throw EZeroDivide("Floating point division by zero");
+  // nearbyintl follows the current rounding mode, which the platform keeps at
+  // round-to-nearest: halves go to the even neighbour.
+  const long double r = std::nearbyintl(scaledValue);
+  if (r < -kTwo63 || r >= kTwo63) RaiseRange();
+  return Currency::FromScaled(static_cast<std::int64_t>(r));
+}
+
+Currency Currency::FromInt(std::int64_t units) {
+  std::int64_t s;
+  if (__builtin_mul_overflow(units, kScale, &s)) RaiseRange();
+  return FromScaled(s);
+}
+
+Currency Currency::FromDouble(double value) {
+  return RoundScaled(static_cast<long double>(value) * kScale);
+}
+
+Currency Currency::operator+(Currency other) const {
+  std::int64_t s;
+  if (__builtin_add_overflow(scaled_, other.scaled_, &s)) RaiseRange();
+  return FromScaled(s);
+}
+
+Currency Currency::operator-(Currency other) const {
+  std::int64_t s;
+  if (__builtin_sub_overflow(scaled_, other.scaled_, &s)) RaiseRange();
+  return FromScaled(s);
+}
+
+Currency Currency::operator-() const { return Currency() - *this; }
+
+Currency Multiply(Currency a, Currency b) {
+  return RoundScaled(static_cast<long double>(a.Scaled()) * static_cast<long double>(b.Scaled()) /
+                     Currency::kScale);
+}
+
+Currency Divide(Currency a, Currency b) {
+  if (b.IsZero()) throw EZeroDivide("Floating point division by zero");
+  return RoundScaled(static_cast<long double>(a.Scaled()) / static_cast<long double>(b.Scaled()) *
+                     Currency::kScale);
+}
+
+}  // namespace rtl
