@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
+#include "platform/rtl/Decimal.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace rtl {
@@ -29,8 +30,12 @@ Currency Currency::FromInt(std::int64_t units) {
   return FromScaled(s);
 }
 
+// Rounded on the number's fifteen significant digits, so that 2.00005 is a half as it reads.
 Currency Currency::FromDouble(double value) {
-  return RoundScaled(static_cast<long double>(value) * kScale);
+  if (!std::isfinite(value)) RaiseRange();
+  Currency c;
+  if (!detail::DecimalToCurrency(detail::DecimalOfDouble(value), c)) RaiseRange();
+  return c;
 }
 
 Currency Currency::operator+(Currency other) const {

@@ -18,7 +18,8 @@ class Currency {
     return c;
   }
   static Currency FromInt(std::int64_t units);
-  // Rounded to four decimals, halves to even; ERangeError outside the type's range.
+  // Rounded to four decimals, halves to even, on the value's fifteen significant digits;
+  // ERangeError outside the type's range.
   static Currency FromDouble(double value);
 
   constexpr std::int64_t Scaled() const { return scaled_; }

@@ -1,1 +1,217 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/rtl/CodePage874.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileFind.h"
+#include "platform/rtl/FileUse.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/HostPath.h"
+#include "platform/rtl/TextFile.h"
+#include "platform/rtl/UntypedFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A host folder mapped as drive C for the test.
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("orv-files-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    rtl::SetDriveRoot('C', root_.string());
+    savedCwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(savedCwd_);
+    rtl::TUntypedFile::SetWriteHookForTesting(nullptr);
+    fs::remove_all(root_);
+  }
+  void Write(const std::string& relative, const std::string& bytes) {
+    const fs::path p = root_ / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  fs::path root_, savedCwd_;
+};
+
+TEST_F(Files, DosPathsFindHostFilesWithoutRegardToCase) {
+  Write("orvwin/stddb/New.mdb", "x");
+  EXPECT_TRUE(rtl::FileExists("C:\\ORVWIN\\STDDB\\NEW.MDB"));
+  EXPECT_TRUE(rtl::FileExists("c:/orvwin/StdDb/new.MDB"));
+  EXPECT_TRUE(rtl::FileExists((root_ / "ORVWIN\\stddb/NEW.MDB").string()));
+  EXPECT_FALSE(rtl::FileExists("C:\\ORVWIN\\STDDB"));
+  EXPECT_TRUE(rtl::DirectoryExists("C:\\ORVWIN\\STDDB"));
+  EXPECT_FALSE(rtl::FileExists("C:\\ORVWIN\\STDDB\\BLANK.MDB"));
+  EXPECT_FALSE(rtl::FileExists("Q:\\ORVWIN\\STDDB\\NEW.MDB"));  // no such drive
+  EXPECT_EQ(rtl::ToHostPath("C:\\ORVWIN\\NEWFILE.MDB"), (root_ / "orvwin/NEWFILE.MDB").string());
+}
+
+TEST_F(Files, AnExactMatchWinsOverOtherCases) {
+  Write("a.txt", "lower");
+  Write("A.TXT", "upper");
+  EXPECT_EQ(rtl::ToHostPath("C:\\A.TXT"), (root_ / "A.TXT").string());
+  EXPECT_EQ(rtl::ToHostPath("C:\\a.txt"), (root_ / "a.txt").string());
+}
+
+TEST_F(Files, ThaiNamesMapToUtf8HostNames) {
+  Write("ข้อมูล/ARMST.DBF", "x");
+  const std::string folder874 = rtl::FromUtf8("C:\\ข้อมูล");
+  EXPECT_TRUE(rtl::FileExists(folder874 + "\\armst.dbf"));
+  rtl::TSearchRec rec;
+  ASSERT_EQ(rtl::FindFirst("C:\\*.*", rtl::faAnyFile, rec), 0);
+  EXPECT_EQ(rec.Name, rtl::FromUtf8("ข้อมูล"));
+  rtl::FindClose(rec);
+}
+
+TEST_F(Files, CurrentFolderInTheSystemsForm) {
+  fs::create_directories(root_ / "ORVWIN");
+  ASSERT_TRUE(rtl::SetCurrentDir("c:\\orvwin"));
+  EXPECT_EQ(rtl::GetCurrentDir(), "C:\\ORVWIN");
+  Write("ORVWIN/CONFIG.MDB", "x");
+  EXPECT_TRUE(rtl::FileExists("config.mdb"));
+  EXPECT_TRUE(rtl::FileExists(rtl::GetCurrentDir() + "\\CONFIG.MDB"));
+  EXPECT_FALSE(rtl::SetCurrentDir("C:\\NOWHERE"));
+}
+
+TEST_F(Files, RenameNeverReplacesAndRefusesAFileInUse) {
+  Write("DATA.MDB", "data");
+  Write("_comp.mdb", "old");
+  EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));  // exists, in another case
+  fs::remove(root_ / "_comp.mdb");
+  {
+    rtl::TUntypedFile f;
+    f.Reset("C:\\DATA.MDB");
+    EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
+    EXPECT_FALSE(rtl::DeleteFile("C:\\DATA.MDB"));
+  }
+  EXPECT_TRUE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
+  EXPECT_TRUE(rtl::FileExists("C:\\_COMP.MDB"));
+  EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\X.MDB"));  // gone
+  EXPECT_TRUE(rtl::RenameFile("C:\\_COMP.MDB", "C:\\_comp.mdb"));  // case only
+  EXPECT_TRUE(fs::exists(root_ / "_comp.mdb"));
+}
+
+TEST_F(Files, AFileHeldByAnotherProcessIsInUse) {
+  Write("DATA.MDB", "data");
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto lock = rtl::FileUseLock::TryAcquire(rtl::ToHostPath("C:\\DATA.MDB"), rtl::FileUseLock::Mode::Shared);
+    char c = lock ? 'y' : 'n';
+    (void)!::write(toParent[1], &c, 1);
+    (void)!::read(toChild[0], &c, 1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
+  EXPECT_FALSE(rtl::DeleteFile("C:\\DATA.MDB"));
+  EXPECT_EQ(rtl::FileUseLock::TryAcquire(rtl::ToHostPath("C:\\DATA.MDB"), rtl::FileUseLock::Mode::Exclusive), nullptr);
+  (void)!::write(toChild[1], "x", 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
+}
+
+TEST_F(Files, DeleteReportsFailure) {
+  fs::create_directories(root_ / "DIR");
+  EXPECT_FALSE(rtl::DeleteFile("C:\\MISSING.MDB"));
+  EXPECT_FALSE(rtl::DeleteFile("C:\\DIR"));
+  Write("X.MDB", "x");
+  EXPECT_TRUE(rtl::DeleteFile("C:\\x.mdb"));
+  EXPECT_FALSE(fs::exists(root_ / "X.MDB"));
+}
+
+TEST_F(Files, FindFirstMatchesPatternsWithoutRegardToCaseInNameOrder) {
+  Write("DATA/b.mdb", "x");
+  Write("DATA/A.MDB", "xy");
+  Write("DATA/CONFIG.MDB", "x");
+  Write("DATA/NOTES.TXT", "x");
+  Write("DATA/README", "x");
+  fs::create_directories(root_ / "DATA/STDDB.MDB");
+  auto find = [](const char* pattern, int attr) {
+    std::vector<std::string> names;
+    rtl::TSearchRec rec;
+    for (int r = rtl::FindFirst(pattern, attr, rec); r == 0; r = rtl::FindNext(rec)) names.push_back(rec.Name);
+    rtl::FindClose(rec);
+    return names;
+  };
+  EXPECT_EQ(find("C:\\DATA\\*.MDB", 0), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "b.mdb"}));
+  EXPECT_EQ(find("C:\\data\\*.mdb", rtl::faAnyFile),
+            (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB.MDB", "b.mdb"}));
+  EXPECT_EQ(find("C:\\DATA\\?.MDB", 0), (std::vector<std::string>{"A.MDB", "b.mdb"}));
+  EXPECT_EQ(find("C:\\DATA\\READ*.*", 0), (std::vector<std::string>{"README"}));
+  EXPECT_TRUE(find("C:\\NOWHERE\\*.*", rtl::faAnyFile).empty());
+  rtl::TSearchRec rec;
+  ASSERT_EQ(rtl::FindFirst("C:\\DATA\\A.MDB", 0, rec), 0);
+  EXPECT_EQ(rec.Size, 2);
+  EXPECT_EQ(rtl::FindNext(rec), 18);
+}
+
+TEST_F(Files, BlocksReportTheBytesMoved) {
+  Write("NEW.MDB", std::string(5000, 'x'));
+  rtl::TUntypedFile in, out;
+  in.Reset("C:\\NEW.MDB");
+  out.Rewrite("C:\\COPY.MDB");
+  EXPECT_EQ(in.Size(), 5000);
+  char buf[2048];
+  std::vector<std::size_t> counts;
+  while (true) {
+    const std::size_t n = in.BlockRead(buf, sizeof buf);
+    counts.push_back(n);
+    if (n == 0) break;
+    EXPECT_EQ(out.BlockWrite(buf, n), n);
+  }
+  EXPECT_EQ(counts, (std::vector<std::size_t>{2048, 2048, 904, 0}));
+  in.Close();
+  out.Close();
+  EXPECT_EQ(fs::file_size(root_ / "COPY.MDB"), 5000u);
+}
+
+TEST_F(Files, AFullDiskShortensAWriteWithoutError) {
+  rtl::TUntypedFile::SetWriteHookForTesting([](std::size_t n) { return n > 100 ? std::size_t{100} : n; });
+  rtl::TUntypedFile out;
+  out.Rewrite("C:\\OUT.MDB");
+  char buf[2048] = {};
+  EXPECT_EQ(out.BlockWrite(buf, sizeof buf), 100u);
+  out.Close();
+}
+
+TEST_F(Files, FailingOperationsRaiseInputOutputErrors) {
+  rtl::TUntypedFile f;
+  try {
+    f.Reset("C:\\MISSING.MDB");
+    FAIL();
+  } catch (const rtl::EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), 2);
+    EXPECT_EQ(e.Message(), "File not found");
+  }
+  EXPECT_THROW(f.Reset("Q:\\X.MDB"), rtl::EInOutError);
+  EXPECT_THROW(f.BlockRead(nullptr, 0), rtl::EInOutError);
+  fs::create_directories(root_ / "DIR");
+  EXPECT_THROW(f.Reset("C:\\DIR"), rtl::EInOutError);
+}
+
+TEST_F(Files, TextLinesEndWithCrLfAndCtrlZEndsTheFile) {
+  Write("CONFIG.DAT", "SCOMNAME;ABC\r\nACCMTH;5\nLAST;x\r\n\r\nTAIL\x1AJUNK\r\n");
+  rtl::TTextFile t;
+  t.Reset("C:\\config.dat");
+  std::vector<std::string> lines;
+  while (!t.Eof()) lines.push_back(t.ReadLn());
+  EXPECT_EQ(lines, (std::vector<std::string>{"SCOMNAME;ABC", "ACCMTH;5", "LAST;x", "", "TAIL"}));
+  t.Close();
+  EXPECT_THROW(t.Reset("C:\\NONE.TBL"), rtl::EInOutError);
+}
+
+}  // namespace
