@@ -1,0 +1,148 @@
+#include "platform/db/Connection.h"
+
+#include "platform/rtl/Exceptions.h"
+
+namespace db {
+
+namespace {
+
+rtl::AnsiString ReasonOf(int code, sqlite3* db) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB: return "the file is not a database of this system";
+    case SQLITE_CORRUPT: return "the file is damaged";
+    case SQLITE_FULL: return "the disk is full";
+    case SQLITE_READONLY: return "the file cannot be written";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "the file is in use by another program";
+    case SQLITE_CANTOPEN: return "the file cannot be opened";
+    case SQLITE_IOERR: return "the file cannot be read or written";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "access to the file is denied";
+    case SQLITE_NOMEM: return "out of memory";
+    default: return db ? rtl::AnsiString(sqlite3_errmsg(db)) : rtl::AnsiString("unknown failure");
+  }
+}
+
+}  // namespace
+
+Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool readOnly, Mode mode)
+    : hostPath_(std::move(hostPath)), displayName_(std::move(displayName)), readOnly_(readOnly) {
+  int flags = SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  if (mode == Mode::CreateNew) flags |= SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(hostPath_.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const rtl::AnsiString reason = ReasonOf(rc, db_);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    Raise("cannot open the database: " + reason);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 5000);
+  if (mode == Mode::CreateNew) {
+    Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+    Exec("PRAGMA user_version = " + std::to_string(kLayoutVersion));
+    CreateBookkeeping(*this);
+  } else {
+    try {
+      CheckOurs();
+    } catch (...) {
+      statements_.clear();
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw;
+    }
+  }
+}
+
+Connection::~Connection() {
+  try {
+    Flush();
+  } catch (const rtl::Exception&) {
+    // Nothing more can be done here; the next connect sees the last committed state.
+  }
+  statements_.clear();
+  sqlite3_close(db_);
+}
+
+void Connection::CheckOurs() {
+  Statement id(*this, "PRAGMA application_id");
+  id.Step();
+  const std::int64_t appId = id.IntAt(0);
+  id.Reset();
+  if (appId != kApplicationId) Raise("the file is not a database of this system");
+  Statement check(*this, "PRAGMA quick_check(1)");
+  check.Step();
+  const rtl::AnsiString verdict = check.TextAt(0);
+  check.Reset();
+  if (verdict != "ok") Raise("the file is damaged (" + verdict + ")");
+  Statement tables(*this,
+                   "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('_orv_columns','_orv_indexes')");
+  tables.Step();
+  const std::int64_t n = tables.IntAt(0);
+  tables.Reset();
+  if (n != 2) Raise("the file is not a database of this system (its column bookkeeping is missing)");
+}
+
+Statement& Connection::Cached(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) it = statements_.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
+  return *it->second;
+}
+
+void Connection::Exec(const std::string& sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+  sqlite3_free(error);
+  if (rc != SQLITE_OK) Fail(rc, "");
+}
+
+void Connection::BeginWrite() {
+  if (readOnly_) Raise("the database is opened read-only");
+  if (groupOpen_) return;
+  Exec("BEGIN");
+  groupOpen_ = true;
+  groupStart_ = std::chrono::steady_clock::now();
+}
+
+void Connection::EndWrite() {
+  ++changes_;
+  FlushOlderThan(std::chrono::seconds(1));
+}
+
+void Connection::Flush() {
+  if (!groupOpen_) return;
+  if (sqlite3_get_autocommit(db_)) {
+    groupOpen_ = false;
+    return;
+  }
+  Exec("COMMIT");
+  groupOpen_ = false;
+}
+
+void Connection::FlushOlderThan(std::chrono::steady_clock::duration age) {
+  if (groupOpen_ && std::chrono::steady_clock::now() - groupStart_ >= age) Flush();
+}
+
+const TTableDef* Connection::Table(std::string_view name) {
+  const rtl::AnsiString key = rtl::UpperCase(name);
+  auto it = tables_.find(key);
+  if (it != tables_.end()) return it->second.get();
+  std::optional<TTableDef> def = LoadTableDef(*this, name);
+  if (!def) return nullptr;
+  return tables_.emplace(key, std::make_unique<TTableDef>(std::move(*def))).first->second.get();
+}
+
+void Connection::Fail(int sqliteCode, const rtl::AnsiString& what) {
+  rtl::AnsiString message = what.empty() ? ReasonOf(sqliteCode, db_) : what + ": " + ReasonOf(sqliteCode, db_);
+  if (groupOpen_ && db_ && sqlite3_get_autocommit(db_)) {
+    groupOpen_ = false;
+    message += "; the changes of the last second could not be saved";
+  }
+  Raise(message);
+}
+
+void Connection::Raise(const rtl::AnsiString& message) const {
+  throw rtl::EDatabaseError("Database " + displayName_ + ": " + message);
+}
+
+}  // namespace db

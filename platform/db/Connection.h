@@ -1,0 +1,79 @@
+#pragma once
+// One open SQLite file. Every component of the same database in this process shares it, so
+// a posted row is visible to all of them at once. Writes are grouped in one transaction that
+// is committed at the latest a second after it began (see TDBEngine), at Flush and when
+// the connection closes.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/db/Statement.h"
+#include "platform/db/TableSchema.h"
+
+namespace db {
+
+class Connection {
+ public:
+  enum class Mode { OpenExisting, CreateNew };
+
+  // Opens a file of ours, or creates a new one. Raises EDatabaseError naming DISPLAYNAME
+  // when the file is missing, is not one of ours or is damaged.
+  Connection(std::string hostPath, rtl::AnsiString displayName, bool readOnly, Mode mode = Mode::OpenExisting);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  sqlite3* Handle() const { return db_; }
+  const std::string& HostPath() const { return hostPath_; }
+  const rtl::AnsiString& DisplayName() const { return displayName_; }
+  bool ReadOnly() const { return readOnly_; }
+
+  // Held by every operation of the layer; the engine's flusher takes it too.
+  std::recursive_mutex& Mutex() { return mutex_; }
+
+  // A prepared statement kept for the life of the connection (SQL is UTF-8).
+  Statement& Cached(const std::string& sql);
+  void Exec(const std::string& sql);
+
+  // Around every change: BeginWrite opens the group transaction when none is open,
+  // EndWrite counts the change and commits when the group is a second old.
+  void BeginWrite();
+  void EndWrite();
+  // Commits the open group, if any.
+  void Flush();
+  // Commits when the group has been open for AGE or longer.
+  void FlushOlderThan(std::chrono::steady_clock::duration age);
+  // Grows with every change made through this connection.
+  std::uint64_t ChangeCount() const { return changes_; }
+
+  // The layout of a table (cached); nullptr when the file has none of that name.
+  const TTableDef* Table(std::string_view name);
+
+  // EDatabaseError naming the file: WHAT, followed by SQLite's reason in words.
+  [[noreturn]] void Fail(int sqliteCode, const rtl::AnsiString& what);
+  [[noreturn]] void Raise(const rtl::AnsiString& message) const;
+
+ private:
+  void CheckOurs();
+
+  std::string hostPath_;
+  rtl::AnsiString displayName_;
+  bool readOnly_;
+  sqlite3* db_ = nullptr;
+  std::recursive_mutex mutex_;
+  std::map<std::string, std::unique_ptr<Statement>> statements_;
+  std::map<rtl::AnsiString, std::unique_ptr<TTableDef>> tables_;
+  bool groupOpen_ = false;
+  std::chrono::steady_clock::time_point groupStart_;
+  std::uint64_t changes_ = 0;
+};
+
+// The application id that marks a file as one of ours ("ORVM"), and the layout version.
+constexpr int kApplicationId = 0x4F52564D;
+constexpr int kLayoutVersion = 1;
+
+}  // namespace db

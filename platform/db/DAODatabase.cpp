@@ -1,0 +1,97 @@
+#include "platform/db/DAODatabase.h"
+
+#include "platform/db/DBEngine.h"
+#include "platform/db/Dataset.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/HostPath.h"
+
+namespace db {
+
+namespace {
+
+// The extension of the last component of a system path, "" when it has none.
+bool HasExtension(const rtl::AnsiString& name) {
+  const std::size_t slash = name.find_last_of("\\/:");
+  const std::size_t dot = name.rfind('.');
+  return dot != rtl::AnsiString::npos && (slash == rtl::AnsiString::npos || dot > slash);
+}
+
+}  // namespace
+
+TDAODatabase::~TDAODatabase() {
+  try {
+    SetConnected(false);
+  } catch (const rtl::Exception&) {
+  }
+  for (TDAODataset* d : datasets_) d->database_ = nullptr;
+}
+
+void TDAODatabase::SetDatabaseName(const rtl::AnsiString& name) {
+  if (Connected()) throw rtl::EDatabaseError("Cannot change the name of a connected database (" + databaseName_ + ")");
+  databaseName_ = name;
+}
+
+void TDAODatabase::SetExclusive(bool exclusive) {
+  if (Connected()) throw rtl::EDatabaseError("Cannot change Exclusive of a connected database (" + databaseName_ + ")");
+  exclusive_ = exclusive;
+}
+
+void TDAODatabase::SetReadOnly(bool readOnly) {
+  if (Connected()) throw rtl::EDatabaseError("Cannot change ReadOnly of a connected database (" + databaseName_ + ")");
+  readOnly_ = readOnly;
+}
+
+std::string TDAODatabase::HostFileName() const {
+  const rtl::AnsiString file = HasExtension(databaseName_) ? databaseName_ : databaseName_ + ".MDB";
+  return rtl::ToHostPath(file);
+}
+
+void TDAODatabase::SetConnected(bool connected) {
+  if (connected == Connected()) return;
+  if (!connected) {
+    for (TDAODataset* d : std::vector<TDAODataset*>(datasets_)) d->Close();
+    std::shared_ptr<Connection> connection = std::move(connection_);
+    useLock_.reset();
+    std::lock_guard<std::recursive_mutex> guard(connection->Mutex());
+    connection->Flush();
+    return;
+  }
+  if (databaseName_.empty()) throw rtl::EDatabaseError("No database name given");
+  const std::string host = HostFileName();
+  if (host.empty() || !rtl::FileExists(rtl::FromHostPath(host)))
+    throw rtl::EDatabaseError("Database " + databaseName_ + ": the file does not exist");
+  useLock_ = rtl::FileUseLock::TryAcquire(
+      host, exclusive_ ? rtl::FileUseLock::Mode::Exclusive : rtl::FileUseLock::Mode::Shared);
+  if (!useLock_)
+    throw rtl::EDatabaseError("Database " + databaseName_ +
+                              (exclusive_ ? ": the file is in use and cannot be opened exclusively"
+                                          : ": the file is opened exclusively by another user"));
+  try {
+    connection_ = TDBEngine::Instance().Connect(host, databaseName_, readOnly_);
+  } catch (...) {
+    useLock_.reset();
+    throw;
+  }
+}
+
+void TDAODatabase::GetTableNames(rtl::TStrings& list) {
+  const bool wasConnected = Connected();
+  try {
+    if (!wasConnected) SetConnected(true);
+    std::lock_guard<std::recursive_mutex> guard(connection_->Mutex());
+    for (const rtl::AnsiString& name : ListTableNames(*connection_)) list.Add(name);
+  } catch (const rtl::Exception&) {
+  }
+  try {
+    if (!wasConnected) SetConnected(false);
+  } catch (const rtl::Exception&) {
+  }
+}
+
+Connection& TDAODatabase::Link() const {
+  if (!connection_) throw rtl::EDatabaseError("Database " + databaseName_ + " is not connected");
+  return *connection_;
+}
+
+}  // namespace db

@@ -1,0 +1,61 @@
+#pragma once
+// TDAODatabase: a company database file, connected by name.
+//
+// A name without extension opens the ".MDB" file of that name. While connected the file is
+// "in use" for the file layer (it cannot be renamed or deleted); Exclusive keeps every
+// other connection, of this process or another, out; ReadOnly never writes the file.
+#include <memory>
+#include <vector>
+
+#include "platform/db/Connection.h"
+#include "platform/rtl/FileUse.h"
+#include "platform/rtl/StringList.h"
+
+namespace db {
+
+class TDAODataset;
+
+class TDAODatabase {
+ public:
+  TDAODatabase() = default;
+  ~TDAODatabase();
+  TDAODatabase(const TDAODatabase&) = delete;
+  TDAODatabase& operator=(const TDAODatabase&) = delete;
+
+  const rtl::AnsiString& DatabaseName() const { return databaseName_; }
+  // Changing the name, Exclusive or ReadOnly of a connected database raises.
+  void SetDatabaseName(const rtl::AnsiString& name);
+  bool Exclusive() const { return exclusive_; }
+  void SetExclusive(bool exclusive);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+
+  bool Connected() const { return connection_ != nullptr; }
+  void SetConnected(bool connected);
+  void Open() { SetConnected(true); }
+  // Commits everything posted, releases the file.
+  void Close() { SetConnected(false); }
+
+  // The user tables (without system tables and this layer's bookkeeping), in order of name.
+  // Connects for the listing when not connected and disconnects again; a failure leaves the
+  // list as far as it was filled.
+  void GetTableNames(rtl::TStrings& list);
+
+  // The host path of the file the name stands for.
+  std::string HostFileName() const;
+
+  // For the components on this database; raises when not connected.
+  Connection& Link() const;
+
+ private:
+  friend class TDAODataset;
+  // Tables and queries on this database; disconnecting closes them.
+  std::vector<TDAODataset*> datasets_;
+  rtl::AnsiString databaseName_;
+  bool exclusive_ = false;
+  bool readOnly_ = false;
+  std::unique_ptr<rtl::FileUseLock> useLock_;
+  std::shared_ptr<Connection> connection_;
+};
+
+}  // namespace db

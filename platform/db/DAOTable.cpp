@@ -1,0 +1,194 @@
+#include "platform/db/DAOTable.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/FieldConvert.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace db {
+
+void TDAOTable::SetTableName(const rtl::AnsiString& name) {
+  if (Active()) Refuse("is open: its table name cannot change");
+  tableName_ = name;
+}
+
+void TDAOTable::SetIndexName(const rtl::AnsiString& name) {
+  indexName_ = name;
+  if (!Active()) return;
+  auto guard = Guard();
+  CheckBrowseMode();
+  ChooseIndex();
+  if (CurrentRow()) Positioned(*CurrentRow());
+}
+
+void TDAOTable::DeclareField(const rtl::AnsiString& name, TFieldKind kind, int width) {
+  if (Active()) Refuse("is open: no field can be declared");
+  declared_.push_back({name, kind, width});
+}
+
+void TDAOTable::OpenCursor() {
+  Connection& connection = Link();
+  if (tableName_.empty()) Refuse("has no table name");
+  const TTableDef* table = connection.Table(tableName_);
+  if (!table) Refuse("does not exist in the database");
+  std::vector<int> columns;
+  if (declared_.empty()) {
+    for (std::size_t i = 0; i < table->columns.size(); ++i) columns.push_back(static_cast<int>(i));
+  } else {
+    for (const Declared& d : declared_) {
+      const int at = table->ColumnIndex(d.name);
+      if (at < 0) Refuse("has no field " + d.name + ", which the program expects");
+      const TColumnDef& c = table->columns[static_cast<std::size_t>(at)];
+      const bool kindOk = c.kind == d.kind || (d.kind == TFieldKind::fkDouble && c.kind == TFieldKind::fkSingle);
+      if (!kindOk || (d.kind == TFieldKind::fkText && c.width != d.width))
+        Refuse("field " + c.name + " is " + DescribeKind(c.kind, c.width) + ", but the program expects " +
+               DescribeKind(d.kind, d.width));
+      columns.push_back(at);
+    }
+  }
+  DefineFields(*table, columns);
+  ChooseIndex();
+}
+
+void TDAOTable::ChooseIndex() {
+  const TTableDef& table = *Table();
+  keyColumns_.clear();
+  keySelect_ = "rowid";
+  orderBy_.clear();
+  orderByDesc_.clear();
+  if (!indexName_.empty()) {
+    const TIndexDef* index = table.FindIndex(indexName_);
+    if (!index) Refuse("has no index " + indexName_);
+    for (const rtl::AnsiString& k : index->columns) {
+      keyColumns_.push_back(table.ColumnIndex(k));
+      keySelect_ += ", " + QuoteName(k);
+      orderBy_ += QuoteName(k) + ", ";
+      orderByDesc_ += QuoteName(k) + " DESC, ";
+    }
+  }
+  orderBy_ += "rowid";
+  orderByDesc_ += "rowid DESC";
+}
+
+void TDAOTable::Positioned(std::int64_t rowid) {
+  if (keyColumns_.empty()) return;
+  if (seekRowid_ == rowid) {
+    positionKey_ = seekKey_;
+    return;
+  }
+  Statement& s = Link().Cached("SELECT " + keySelect_ + " FROM " + QuoteName(Table()->name) + " WHERE rowid = ?1");
+  s.Bind(1, rowid);
+  positionKey_.clear();
+  if (s.Step())
+    for (std::size_t k = 0; k < keyColumns_.size(); ++k) positionKey_.push_back(s.ValueAt(static_cast<int>(k + 1)));
+  s.Reset();
+}
+
+std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::size_t equal, bool after,
+                                            std::optional<std::int64_t> afterRowid) {
+  const TTableDef& table = *Table();
+  std::string where;
+  std::vector<Value> binds;
+  for (std::size_t k = 0; k < equal; ++k) {
+    const rtl::AnsiString& name = table.columns[static_cast<std::size_t>(keyColumns_[k])].name;
+    where += (where.empty() ? "" : " AND ") + QuoteName(name) + " IS ?" + std::to_string(binds.size() + 1);
+    binds.push_back(key[k]);
+  }
+  if (after) {
+    std::string cond;
+    if (equal < keyColumns_.size()) {
+      const std::string name = QuoteName(table.columns[static_cast<std::size_t>(keyColumns_[equal])].name);
+      if (IsNull(key[equal])) {
+        cond = name + " IS NOT NULL";
+      } else {
+        cond = name + " > ?" + std::to_string(binds.size() + 1);
+        binds.push_back(key[equal]);
+      }
+    } else {
+      cond = "rowid > ?" + std::to_string(binds.size() + 1);
+      binds.push_back(*afterRowid);
+    }
+    where += (where.empty() ? "" : " AND ") + cond;
+  }
+  Statement& s = Link().Cached("SELECT " + keySelect_ + " FROM " + QuoteName(table.name) +
+                               (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy_ + " LIMIT 1");
+  for (std::size_t b = 0; b < binds.size(); ++b) s.Bind(static_cast<int>(b + 1), binds[b]);
+  std::optional<std::int64_t> found;
+  if (s.Step()) {
+    found = s.IntAt(0);
+    seekRowid_ = found;
+    seekKey_.clear();
+    for (std::size_t k = 0; k < keyColumns_.size(); ++k) seekKey_.push_back(s.ValueAt(static_cast<int>(k + 1)));
+  }
+  s.Reset();
+  return found;
+}
+
+std::optional<std::int64_t> TDAOTable::FirstRow() { return Seek({}, 0, false, std::nullopt); }
+
+std::optional<std::int64_t> TDAOTable::LastRow() {
+  Statement& s = Link().Cached("SELECT rowid FROM " + QuoteName(Table()->name) + " ORDER BY " + orderByDesc_ + " LIMIT 1");
+  std::optional<std::int64_t> found;
+  if (s.Step()) found = s.IntAt(0);
+  s.Reset();
+  return found;
+}
+
+std::optional<std::int64_t> TDAOTable::RowAfter(std::int64_t rowid) {
+  const std::size_t n = keyColumns_.size();
+  if (n == 0) return Seek({}, 0, true, rowid);
+  positionKey_.resize(n);
+  // Rows after (key, rowid) in index order: same key and a higher rowid, then for each shorter
+  // equal prefix a higher value in the next key column. Each probe is one index seek.
+  for (std::size_t equal = n + 1; equal-- > 0;)
+    if (auto found = Seek(positionKey_, equal, true, rowid)) return found;
+  return std::nullopt;
+}
+
+void TDAOTable::CheckSearchable(const char* operation) const {
+  if (!Active()) Refuse(rtl::AnsiString("is closed: cannot ") + operation);
+  if (keyColumns_.empty()) Refuse(rtl::AnsiString("has no index set: cannot ") + operation);
+}
+
+std::vector<Value> TDAOTable::KeyValues(const std::vector<rtl::AnsiString>& key) const {
+  if (key.empty() || key.size() > keyColumns_.size())
+    Refuse("index " + indexName_ + " has " + rtl::IntToStr(static_cast<std::int64_t>(keyColumns_.size())) +
+           " key fields, the search gives " + rtl::IntToStr(static_cast<std::int64_t>(key.size())));
+  std::vector<Value> values;
+  for (std::size_t k = 0; k < key.size(); ++k) {
+    const TColumnDef& c = Table()->columns[static_cast<std::size_t>(keyColumns_[k])];
+    try {
+      values.push_back(TextToValue(c.kind, key[k]));
+    } catch (const rtl::Exception& e) {
+      Refuse("the key \"" + key[k] + "\" does not fit field " + c.name + ": " + e.Message());
+    }
+  }
+  return values;
+}
+
+bool TDAOTable::FindKey(const std::vector<rtl::AnsiString>& key) {
+  CheckSearchable("search");
+  auto guard = Guard();
+  CheckBrowseMode();
+  const std::vector<Value> values = KeyValues(key);
+  const std::optional<std::int64_t> found = Seek(values, values.size(), false, std::nullopt);
+  if (!found) return false;
+  GoTo(found);
+  return CurrentRow().has_value();
+}
+
+void TDAOTable::FindNearest(const std::vector<rtl::AnsiString>& key) {
+  CheckSearchable("search");
+  auto guard = Guard();
+  CheckBrowseMode();
+  const std::vector<Value> values = KeyValues(key);
+  std::optional<std::int64_t> found = Seek(values, values.size(), false, std::nullopt);
+  for (std::size_t equal = values.size(); !found && equal-- > 0;) found = Seek(values, equal, true, std::nullopt);
+  if (found) {
+    GoTo(found);
+    return;
+  }
+  GoTo(LastRow());
+  SetEof(true);
+}
+
+}  // namespace db

@@ -1,0 +1,61 @@
+#pragma once
+// TDAOTable: one table of a database, in the order of a named index or, without an index,
+// in the order its rows were added. Find by key and find nearest search the current index.
+#include "platform/db/Dataset.h"
+
+namespace db {
+
+class TDAOTable : public TDAODataset {
+ public:
+  const rtl::AnsiString& TableName() const { return tableName_; }
+  // Raises while the table is open.
+  void SetTableName(const rtl::AnsiString& name);
+  const rtl::AnsiString& IndexName() const { return indexName_; }
+  // Empty: the order rows were added. Changing it on an open table keeps the current row.
+  void SetIndexName(const rtl::AnsiString& name);
+
+  // Persistent fields: when any are declared only they are shown, and opening fails unless
+  // the table has each of them with that kind (and width, for text). A declared double also
+  // accepts a single.
+  void DeclareField(const rtl::AnsiString& name, TFieldKind kind, int width = 0);
+
+  // Equal key on the current index: the first row whose leading key columns equal KEY (texts
+  // converted to the columns' kinds). False, and the cursor unmoved, when there is none.
+  bool FindKey(const std::vector<rtl::AnsiString>& key);
+  // The first row whose key is not below KEY. When every key is below, the cursor stands on
+  // the last row with Eof set.
+  void FindNearest(const std::vector<rtl::AnsiString>& key);
+
+ protected:
+  void OpenCursor() override;
+  std::optional<std::int64_t> FirstRow() override;
+  std::optional<std::int64_t> RowAfter(std::int64_t rowid) override;
+  void Positioned(std::int64_t rowid) override;
+  rtl::AnsiString Describe() const override { return "table " + tableName_; }
+
+ private:
+  struct Declared {
+    rtl::AnsiString name;
+    TFieldKind kind;
+    int width;
+  };
+  void ChooseIndex();
+  void CheckSearchable(const char* operation) const;
+  std::vector<Value> KeyValues(const std::vector<rtl::AnsiString>& key) const;
+  // The first row, in index order, whose first EQUAL key columns equal KEY and, when AFTER is
+  // set, whose next key column (or, past the key, the rowid) lies above it.
+  std::optional<std::int64_t> Seek(const std::vector<Value>& key, std::size_t equal, bool after,
+                                   std::optional<std::int64_t> afterRowid);
+  std::optional<std::int64_t> LastRow();
+
+  rtl::AnsiString tableName_;
+  rtl::AnsiString indexName_;
+  std::vector<Declared> declared_;
+  std::vector<int> keyColumns_;
+  std::string keySelect_, orderBy_, orderByDesc_;
+  std::vector<Value> positionKey_;
+  std::optional<std::int64_t> seekRowid_;
+  std::vector<Value> seekKey_;
+};
+
+}  // namespace db

@@ -1,0 +1,126 @@
+#include "platform/db/DBEngine.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileUse.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/HostPath.h"
+
+namespace db {
+
+namespace {
+
+std::string CanonicalPath(const std::string& hostPath) {
+  char* real = ::realpath(hostPath.c_str(), nullptr);
+  if (!real) return hostPath;
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+// Interval of the flusher; a group is committed once it is this old or older.
+constexpr auto kFlushTick = std::chrono::milliseconds(100);
+constexpr auto kFlushAge = std::chrono::milliseconds(500);
+
+}  // namespace
+
+TDBEngine& TDBEngine::Instance() {
+  static TDBEngine engine;
+  return engine;
+}
+
+TDBEngine::~TDBEngine() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (flusher_.joinable()) flusher_.join();
+  FlushAll();
+}
+
+std::shared_ptr<Connection> TDBEngine::Connect(const std::string& hostPath, const rtl::AnsiString& displayName,
+                                               bool readOnly) {
+  const std::string key = CanonicalPath(hostPath);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = open_.find({key, readOnly});
+    if (it != open_.end())
+      if (std::shared_ptr<Connection> c = it->second.lock()) return c;
+  }
+  auto connection = std::make_shared<Connection>(key, displayName, readOnly);
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = open_.begin(); it != open_.end();) it = it->second.expired() ? open_.erase(it) : std::next(it);
+  open_[{key, readOnly}] = connection;
+  if (!readOnly && !flusher_.joinable()) flusher_ = std::thread([this] { FlusherLoop(); });
+  return connection;
+}
+
+std::shared_ptr<Connection> TDBEngine::FindWritable(const std::string& hostPath) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = open_.find({CanonicalPath(hostPath), false});
+  return it == open_.end() ? nullptr : it->second.lock();
+}
+
+void TDBEngine::FlushAll() {
+  std::vector<std::shared_ptr<Connection>> live;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [key, weak] : open_)
+      if (auto c = weak.lock()) live.push_back(std::move(c));
+  }
+  for (auto& c : live) {
+    std::lock_guard<std::recursive_mutex> guard(c->Mutex());
+    try {
+      c->Flush();
+    } catch (const rtl::Exception&) {
+      // The component sees the failure at its next write or at disconnect.
+    }
+  }
+}
+
+void TDBEngine::FlusherLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopping_) {
+    wake_.wait_for(lock, kFlushTick);
+    if (stopping_) break;
+    std::vector<std::shared_ptr<Connection>> live;
+    for (auto& [key, weak] : open_)
+      if (auto c = weak.lock()) live.push_back(std::move(c));
+    lock.unlock();
+    for (auto& c : live) {
+      std::lock_guard<std::recursive_mutex> guard(c->Mutex());
+      try {
+        c->FlushOlderThan(kFlushAge);
+      } catch (const rtl::Exception&) {
+      }
+    }
+    live.clear();
+    lock.lock();
+  }
+}
+
+void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiString& destination,
+                                const rtl::AnsiString&, int, const rtl::AnsiString&) {
+  const std::string sourcePath = rtl::ToHostPath(source);
+  const std::string destinationPath = rtl::ToHostPath(destination);
+  auto fail = [&](const rtl::AnsiString& why) {
+    throw rtl::EDatabaseError("Cannot compact " + source + " into " + destination + ": " + why);
+  };
+  if (!rtl::FileExists(source)) fail("the file " + source + " does not exist");
+  if (rtl::FileExists(destination) || rtl::DirectoryExists(destination)) fail("the file " + destination + " exists already");
+  std::unique_ptr<rtl::FileUseLock> lock = rtl::FileUseLock::TryAcquire(sourcePath, rtl::FileUseLock::Mode::Exclusive);
+  if (!lock) fail("the file " + source + " is in use");
+  Connection connection(sourcePath, source, true);
+  Statement vacuum(connection, "VACUUM INTO ?1");
+  vacuum.BindUtf8(1, destinationPath);
+  try {
+    vacuum.Step();
+  } catch (const rtl::EDatabaseError& e) {
+    fail(e.Message());
+  }
+}
+
+}  // namespace db

@@ -1,0 +1,354 @@
+#include "platform/db/Dataset.h"
+
+#include <algorithm>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DAODatabase.h"
+#include "platform/db/FieldConvert.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace db {
+
+TDAODataset::~TDAODataset() { SetDatabase(nullptr); }
+
+void TDAODataset::SetDatabase(TDAODatabase* database) {
+  if (database == database_) return;
+  Close();
+  if (database_) {
+    auto& list = database_->datasets_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+  database_ = database;
+  if (database_) database_->datasets_.push_back(this);
+}
+
+Connection& TDAODataset::Link() const {
+  if (!database_) throw rtl::EDatabaseError("No database is set for " + Describe());
+  return database_->Link();
+}
+
+std::unique_lock<std::recursive_mutex> TDAODataset::Guard() const {
+  return std::unique_lock<std::recursive_mutex>(Link().Mutex());
+}
+
+rtl::AnsiString TDAODataset::Label() const {
+  return Describe() + (database_ ? " of database " + database_->DatabaseName() : rtl::AnsiString());
+}
+
+void TDAODataset::Refuse(const rtl::AnsiString& why) const { throw rtl::EDatabaseError(Label() + ": " + why); }
+
+void TDAODataset::CheckActive(const char* operation) const {
+  if (!Active()) Refuse(rtl::AnsiString("is closed: cannot ") + operation);
+}
+
+void TDAODataset::SetActive(bool active) {
+  if (active == Active()) return;
+  if (!active) {
+    state_ = TDataSetState::dsInactive;
+    CloseCursor();
+    fields_.clear();
+    fieldByName_.clear();
+    values_.clear();
+    table_ = nullptr;
+    current_.reset();
+    eof_ = true;
+    modified_ = false;
+    return;
+  }
+  auto guard = Guard();
+  fields_.clear();
+  fieldByName_.clear();
+  table_ = nullptr;
+  try {
+    OpenCursor();
+    state_ = TDataSetState::dsBrowse;
+    GoTo(FirstRow());
+  } catch (...) {
+    state_ = TDataSetState::dsInactive;
+    CloseCursor();
+    fields_.clear();
+    fieldByName_.clear();
+    table_ = nullptr;
+    throw;
+  }
+}
+
+void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& tableColumns) {
+  table_ = &table;
+  tableColumns_ = tableColumns;
+  std::string columns, marks, sets;
+  for (std::size_t i = 0; i < tableColumns.size(); ++i) {
+    const TColumnDef& c = table.columns[static_cast<std::size_t>(tableColumns[i])];
+    fieldByName_[rtl::UpperCase(c.name)] = static_cast<int>(fields_.size());
+    fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
+    const std::string n = std::to_string(i + 1);
+    columns += (i ? ", " : "") + QuoteName(c.name);
+    marks += (i ? ", ?" : "?") + n;
+    sets += (i ? ", " : "") + QuoteName(c.name) + " = ?" + n;
+  }
+  const std::string t = QuoteName(table.name);
+  const std::string last = std::to_string(tableColumns.size() + 1);
+  loadSql_ = "SELECT " + (columns.empty() ? std::string("1") : columns) + " FROM " + t + " WHERE rowid = ?1";
+  insertSql_ = columns.empty() ? "INSERT INTO " + t + " DEFAULT VALUES"
+                               : "INSERT INTO " + t + " (" + columns + ") VALUES (" + marks + ")";
+  updateSql_ = "UPDATE " + t + " SET " + sets + " WHERE rowid = ?" + last;
+  deleteSql_ = "DELETE FROM " + t + " WHERE rowid = ?1";
+}
+
+void TDAODataset::DefineComputedFields(const std::vector<TColumnDef>& columns) {
+  table_ = nullptr;
+  tableColumns_.clear();
+  for (const TColumnDef& c : columns) {
+    fieldByName_[rtl::UpperCase(c.name)] = static_cast<int>(fields_.size());
+    fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
+  }
+}
+
+bool TDAODataset::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
+  Statement& s = Link().Cached(loadSql_);
+  s.Bind(1, rowid);
+  if (!s.Step()) {
+    s.Reset();
+    return false;
+  }
+  values.resize(fields_.size());
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    values[i] = s.ValueAt(static_cast<int>(i), StorageOf(fields_[i]->DataType()));
+  s.Reset();
+  return true;
+}
+
+void TDAODataset::GoTo(std::optional<std::int64_t> rowid) {
+  if (!rowid) {
+    current_.reset();
+    values_.assign(fields_.size(), Value{});
+    eof_ = true;
+    return;
+  }
+  std::vector<Value> values;
+  if (!LoadRow(*rowid, values)) {
+    current_.reset();
+    values_.assign(fields_.size(), Value{});
+    eof_ = true;
+    return;
+  }
+  values_ = std::move(values);
+  current_ = rowid;
+  eof_ = false;
+  loadedChange_ = table_ ? Link().ChangeCount() : 0;
+  Positioned(*rowid);
+}
+
+void TDAODataset::Reload() {
+  if (state_ != TDataSetState::dsBrowse || !current_ || !table_) return;
+  Connection& c = Link();
+  if (loadedChange_ == c.ChangeCount()) return;
+  std::vector<Value> values;
+  if (LoadRow(*current_, values)) values_ = std::move(values);
+  loadedChange_ = c.ChangeCount();
+}
+
+void TDAODataset::CheckBrowseMode() {
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+    if (modified_) Post();
+    else Cancel();
+  }
+}
+
+void TDAODataset::First() {
+  CheckActive("go to the first row");
+  auto guard = Guard();
+  CheckBrowseMode();
+  GoTo(FirstRow());
+}
+
+void TDAODataset::Next() {
+  CheckActive("go to the next row");
+  auto guard = Guard();
+  CheckBrowseMode();
+  if (!current_) {
+    eof_ = true;
+    return;
+  }
+  const std::optional<std::int64_t> next = RowAfter(*current_);
+  if (!next) {
+    eof_ = true;
+    return;
+  }
+  const std::int64_t last = *current_;
+  GoTo(next);
+  if (!current_) {
+    // The row vanished between the two look-ups; stay on the last one.
+    GoTo(last);
+    eof_ = true;
+  }
+}
+
+TField& TDAODataset::Fields(int index) {
+  if (index < 0 || index >= FieldCount()) Refuse("has no field number " + rtl::IntToStr(index));
+  return *fields_[static_cast<std::size_t>(index)];
+}
+
+TField* TDAODataset::FindField(std::string_view name) {
+  auto it = fieldByName_.find(rtl::UpperCase(name));
+  return it == fieldByName_.end() ? nullptr : fields_[static_cast<std::size_t>(it->second)].get();
+}
+
+TField& TDAODataset::FieldByName(std::string_view name) {
+  if (TField* f = FindField(name)) return *f;
+  Refuse("field " + rtl::AnsiString(name) + " not found");
+}
+
+const Value& TDAODataset::CurrentValue(int field) {
+  if (Active()) {
+    auto guard = Guard();
+    Reload();
+  }
+  return values_.at(static_cast<std::size_t>(field));
+}
+
+void TDAODataset::CheckEditing() const {
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+    Refuse("is not in edit or append mode: a field cannot be set");
+}
+
+void TDAODataset::StoreValue(int field, Value value) {
+  values_.at(static_cast<std::size_t>(field)) = std::move(value);
+  modified_ = true;
+}
+
+void TDAODataset::Append() {
+  CheckActive("append a row");
+  auto guard = Guard();
+  CheckBrowseMode();
+  if (!Updatable()) Refuse("cannot be changed");
+  if (Link().ReadOnly()) Refuse("the database is opened read-only");
+  beforeAppend_ = current_;
+  values_.assign(fields_.size(), Value{});
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    values_[i] = table_->columns[static_cast<std::size_t>(tableColumns_[i])].defaultValue;
+  state_ = TDataSetState::dsInsert;
+  modified_ = false;
+}
+
+void TDAODataset::Edit() {
+  CheckActive("edit a row");
+  auto guard = Guard();
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
+  if (!current_) {
+    Append();
+    return;
+  }
+  if (!Updatable()) Refuse("cannot be changed");
+  if (Link().ReadOnly()) Refuse("the database is opened read-only");
+  std::vector<Value> values;
+  if (!LoadRow(*current_, values)) Refuse("the current row was deleted meanwhile");
+  values_ = std::move(values);
+  state_ = TDataSetState::dsEdit;
+  modified_ = false;
+}
+
+void TDAODataset::Validate() const {
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], values_[i])) Refuse(*problem);
+  if (state_ != TDataSetState::dsInsert) return;
+  for (std::size_t column = 0; column < table_->columns.size(); ++column) {
+    if (std::find(tableColumns_.begin(), tableColumns_.end(), static_cast<int>(column)) != tableColumns_.end()) continue;
+    const TColumnDef& c = table_->columns[column];
+    if (c.kind != TFieldKind::fkAutoNumber && IsNull(c.defaultValue) && table_->NeedsValue(static_cast<int>(column)))
+      Refuse("field " + c.name + " needs a value");
+  }
+}
+
+void TDAODataset::RefuseByConstraint(const std::string& reason, std::optional<std::int64_t> self) const {
+  Connection& connection = Link();
+  for (const TIndexDef& index : table_->indexes) {
+    if (!index.unique) continue;
+    std::string sql = "SELECT 1 FROM " + QuoteName(table_->name) + " WHERE ";
+    std::vector<Value> key;
+    rtl::AnsiString shown;
+    bool complete = true;
+    for (const rtl::AnsiString& column : index.columns) {
+      const int tc = table_->ColumnIndex(column);
+      const auto at = std::find(tableColumns_.begin(), tableColumns_.end(), tc);
+      const Value v = at == tableColumns_.end() ? table_->columns[static_cast<std::size_t>(tc)].defaultValue
+                                                : values_[static_cast<std::size_t>(at - tableColumns_.begin())];
+      if (IsNull(v)) complete = false;
+      key.push_back(v);
+      sql += (key.size() > 1 ? " AND " : "") + QuoteName(column) + " IS ?" + std::to_string(key.size());
+      const TColumnDef& def = table_->columns[static_cast<std::size_t>(tc)];
+      shown += (shown.empty() ? "" : ", ") + column + " \"" + ValueToText(def.kind, v) + "\"";
+    }
+    if (!complete) continue;
+    if (self) sql += " AND rowid <> " + std::to_string(*self);
+    Statement& probe = connection.Cached(sql + " LIMIT 1");
+    for (std::size_t k = 0; k < key.size(); ++k) probe.Bind(static_cast<int>(k + 1), key[k]);
+    const bool taken = probe.Step();
+    probe.Reset();
+    if (taken) Refuse("duplicate key in index " + index.name + ": a row with " + shown + " exists already");
+  }
+  Refuse("the row does not fit the table (" + reason + ")");
+}
+
+void TDAODataset::Post() {
+  CheckActive("post");
+  auto guard = Guard();
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) Refuse("is not in edit or append mode: nothing to post");
+  Connection& connection = Link();
+  Validate();
+  const bool inserting = state_ == TDataSetState::dsInsert;
+  Statement& s = connection.Cached(inserting ? insertSql_ : updateSql_);
+  for (std::size_t i = 0; i < values_.size(); ++i) s.Bind(static_cast<int>(i + 1), values_[i]);
+  if (!inserting) s.Bind(static_cast<int>(values_.size() + 1), *current_);
+  connection.BeginWrite();
+  const int rc = s.Run();
+  s.Reset();
+  if ((rc & 0xff) == SQLITE_CONSTRAINT) RefuseByConstraint(s.LastRefusal(), inserting ? std::nullopt : current_);
+  const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(connection.Handle()) : *current_;
+  connection.EndWrite();
+  if (inserting)
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i]->DataType() == TFieldKind::fkAutoNumber && IsNull(values_[i])) values_[i] = rowid;
+  state_ = TDataSetState::dsBrowse;
+  modified_ = false;
+  current_ = rowid;
+  eof_ = false;
+  loadedChange_ = connection.ChangeCount();
+  Positioned(rowid);
+}
+
+void TDAODataset::Cancel() {
+  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+  auto guard = Guard();
+  const bool inserting = state_ == TDataSetState::dsInsert;
+  state_ = TDataSetState::dsBrowse;
+  modified_ = false;
+  const std::optional<std::int64_t> back = inserting ? beforeAppend_ : current_;
+  const bool wasEof = eof_;
+  GoTo(back);
+  if (inserting && back) eof_ = wasEof;
+}
+
+void TDAODataset::Delete() {
+  CheckActive("delete a row");
+  auto guard = Guard();
+  if (state_ == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  state_ = TDataSetState::dsBrowse;
+  if (!current_) Refuse("has no current row to delete");
+  if (!Updatable()) Refuse("cannot be changed");
+  Connection& connection = Link();
+  if (connection.ReadOnly()) Refuse("the database is opened read-only");
+  const std::int64_t gone = *current_;
+  Statement& s = connection.Cached(deleteSql_);
+  s.Bind(1, gone);
+  connection.BeginWrite();
+  s.Run();
+  s.Reset();
+  connection.EndWrite();
+  GoTo(RowAfter(gone));
+}
+
+}  // namespace db

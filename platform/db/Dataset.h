@@ -1,0 +1,117 @@
+#pragma once
+// TDAODataset: what tables and queries share. A cursor over rows named by their SQLite rowid,
+// a buffer holding the current row, and the edit cycle: Append or Edit, set fields, Post or
+// Cancel. A post stores the row at once on the shared connection, so every component of the
+// same database sees it; a refused post raises a database error naming table and field and
+// leaves the row in edit so that Cancel works. Rows changed by other components are read
+// afresh before a field of the current row is read.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/db/Field.h"
+
+namespace db {
+
+class Connection;
+class TDAODatabase;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TDAODataset {
+ public:
+  TDAODataset() = default;
+  virtual ~TDAODataset();
+  TDAODataset(const TDAODataset&) = delete;
+  TDAODataset& operator=(const TDAODataset&) = delete;
+
+  TDAODatabase* Database() const { return database_; }
+  void SetDatabase(TDAODatabase* database);
+
+  bool Active() const { return state_ != TDataSetState::dsInactive; }
+  void SetActive(bool active);
+  void Open() { SetActive(true); }
+  // Drops an unposted row.
+  void Close() { SetActive(false); }
+  TDataSetState State() const { return state_; }
+
+  // Moving while a row is edited posts it first when a field was set, else cancels it.
+  void First();
+  void Next();
+  bool Eof() const { return eof_; }
+
+  // A new row starting with the table's default values.
+  void Append();
+  // Edits the current row; without a current row (an empty table) it starts a new row.
+  void Edit();
+  void Post();
+  void Cancel();
+  // Deletes the current row; the next row becomes current (Eof when there is none).
+  void Delete();
+  bool Modified() const { return modified_; }
+
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  TField& Fields(int index);
+  // Found without regard to letter case; FieldByName raises when the name is missing.
+  TField& FieldByName(std::string_view name);
+  TField* FindField(std::string_view name);
+
+  // For TField.
+  const Value& CurrentValue(int field);
+  void StoreValue(int field, Value value);
+  void CheckEditing() const;
+  // "table ARTR of database C:\ORVWIN\DATA2002".
+  rtl::AnsiString Label() const;
+
+ protected:
+  // Sets up the fields (DefineFields) and whatever the cursor needs.
+  virtual void OpenCursor() = 0;
+  virtual void CloseCursor() {}
+  virtual std::optional<std::int64_t> FirstRow() = 0;
+  virtual std::optional<std::int64_t> RowAfter(std::int64_t rowid) = 0;
+  // Called whenever ROWID becomes the current row.
+  virtual void Positioned(std::int64_t) {}
+  virtual bool LoadRow(std::int64_t rowid, std::vector<Value>& values);
+  virtual bool Updatable() const { return table_ != nullptr; }
+  // "table ARTR", "query on PTR".
+  virtual rtl::AnsiString Describe() const = 0;
+
+  // Fields shown: columns of TABLE by index, in that order.
+  void DefineFields(const TTableDef& table, const std::vector<int>& tableColumns);
+  // Fields of a computed row set, not tied to a table.
+  void DefineComputedFields(const std::vector<TColumnDef>& columns);
+  void GoTo(std::optional<std::int64_t> rowid);
+  void CheckBrowseMode();
+  void CheckActive(const char* operation) const;
+  Connection& Link() const;
+  std::unique_lock<std::recursive_mutex> Guard() const;
+  const TTableDef* Table() const { return table_; }
+  const std::vector<int>& TableColumns() const { return tableColumns_; }
+  std::optional<std::int64_t> CurrentRow() const { return current_; }
+  void SetEof(bool eof) { eof_ = eof; }
+  [[noreturn]] void Refuse(const rtl::AnsiString& why) const;
+
+ private:
+  friend class TDAODatabase;
+  void Validate() const;
+  [[noreturn]] void RefuseByConstraint(const std::string& reason, std::optional<std::int64_t> self) const;
+  void Reload();
+
+  TDAODatabase* database_ = nullptr;
+  TDataSetState state_ = TDataSetState::dsInactive;
+  std::vector<std::unique_ptr<TField>> fields_;
+  std::map<rtl::AnsiString, int> fieldByName_;
+  const TTableDef* table_ = nullptr;
+  std::vector<int> tableColumns_;
+  std::string loadSql_, insertSql_, updateSql_, deleteSql_;
+  std::vector<Value> values_;
+  std::optional<std::int64_t> current_;
+  std::optional<std::int64_t> beforeAppend_;
+  std::uint64_t loadedChange_ = 0;
+  bool eof_ = true;
+  bool modified_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,79 @@
+#include "platform/db/Field.h"
+
+#include "platform/db/Dataset.h"
+#include "platform/db/FieldConvert.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace db {
+
+template <typename Read>
+auto TField::Reading(Read read) const {
+  const Value& v = owner_.CurrentValue(index_);
+  try {
+    return read(v);
+  } catch (const rtl::EDatabaseError&) {
+    throw;
+  } catch (const rtl::Exception& e) {
+    throw rtl::EDatabaseError("Field " + def_.name + " of " + owner_.Label() + ": " + e.Message());
+  }
+}
+
+template <typename Make>
+void TField::Writing(Make make, const rtl::AnsiString& shown) {
+  owner_.CheckEditing();
+  Value v;
+  try {
+    v = make();
+  } catch (const rtl::Exception& e) {
+    throw rtl::EDatabaseError("Field " + def_.name + " of " + owner_.Label() + " (" + DescribeKind(def_.kind, def_.width) +
+                              ") cannot take the value " + shown + ": " + e.Message());
+  }
+  owner_.StoreValue(index_, std::move(v));
+}
+
+bool TField::IsNull() const { return db::IsNull(owner_.CurrentValue(index_)); }
+const Value& TField::AsValue() const { return owner_.CurrentValue(index_); }
+
+rtl::AnsiString TField::AsString() const {
+  return Reading([&](const Value& v) { return ValueToText(def_.kind, v); });
+}
+rtl::Currency TField::AsCurrency() const {
+  return Reading([&](const Value& v) { return ValueToCurrency(def_.kind, v); });
+}
+rtl::TDateTime TField::AsDateTime() const {
+  return Reading([&](const Value& v) { return ValueToDateTime(def_.kind, v); });
+}
+double TField::AsFloat() const {
+  return Reading([&](const Value& v) { return ValueToFloat(def_.kind, v); });
+}
+int TField::AsInteger() const {
+  return Reading([&](const Value& v) { return ValueToInteger(def_.kind, v); });
+}
+bool TField::AsBoolean() const {
+  return Reading([&](const Value& v) { return ValueToBoolean(def_.kind, v); });
+}
+
+void TField::SetAsString(std::string_view text) {
+  Writing([&] { return TextToValue(def_.kind, text); }, "\"" + rtl::AnsiString(text) + "\"");
+}
+void TField::SetAsCurrency(rtl::Currency value) {
+  Writing([&] { return CurrencyToValue(def_.kind, value); }, rtl::CurrToStr(value));
+}
+void TField::SetAsDateTime(rtl::TDateTime value) {
+  Writing([&] { return DateTimeToValue(def_.kind, value); }, DateTimeToText(value));
+}
+void TField::SetAsFloat(double value) {
+  Writing([&] { return FloatToValue(def_.kind, value); }, rtl::FloatToStr(value));
+}
+void TField::SetAsInteger(std::int64_t value) {
+  Writing([&] { return IntegerToValue(def_.kind, value); }, rtl::IntToStr(value));
+}
+void TField::SetAsBoolean(bool value) {
+  Writing([&] { return BooleanToValue(def_.kind, value); }, value ? "True" : "False");
+}
+void TField::Clear() {
+  Writing([] { return Value{}; }, "empty");
+}
+
+}  // namespace db

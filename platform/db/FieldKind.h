@@ -1,0 +1,38 @@
+#pragma once
+// The kinds of column a company database holds, and how each is stored in SQLite.
+#include <optional>
+#include <string_view>
+
+#include "platform/rtl/Text.h"
+
+namespace db {
+
+enum class TFieldKind {
+  fkText,        // text of a declared width
+  fkMemo,        // long text
+  fkByte,        // 0 .. 255
+  fkInteger,     // 16-bit
+  fkLong,        // 32-bit
+  fkSingle,      // single-precision number
+  fkDouble,      // double-precision number
+  fkCurrency,    // 64-bit integer scaled by 10 000
+  fkDateTime,    // days from 30 December 1899, fraction the time of day
+  fkBoolean,     // 0 or 1
+  fkAutoNumber,  // 32-bit, given by the database to a new row
+};
+
+enum class TStorage { Text, Integer, Real };
+
+TStorage StorageOf(TFieldKind kind);
+bool IsTextKind(TFieldKind kind);
+bool IsIntegerKind(TFieldKind kind);  // byte, integer, long, auto-number, Boolean
+
+// The words of the schema text and of our bookkeeping: "TEXT", "MEMO", "BYTE", "INTEGER",
+// "LONG", "SINGLE", "DOUBLE", "CURRENCY", "DATETIME", "BOOLEAN", "AUTONUMBER".
+const char* KindName(TFieldKind kind);
+std::optional<TFieldKind> KindFromName(std::string_view name);
+
+// Plain words for messages: "text of 10 characters", "long integer", "memo".
+rtl::AnsiString DescribeKind(TFieldKind kind, int width);
+
+}  // namespace db

@@ -1,0 +1,101 @@
+#include "platform/db/Statement.h"
+
+#include "platform/db/Connection.h"
+#include "platform/rtl/CodePage874.h"
+
+namespace db {
+
+Statement::Statement(Connection& connection, const std::string& sql) : connection_(connection), sql_(sql) {
+  if (sqlite3_prepare_v2(connection.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
+    connection.Fail(sqlite3_errcode(connection.Handle()), "cannot prepare a statement");
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::Bind(int index, const Value& value) {
+  int rc = SQLITE_OK;
+  if (IsNull(value)) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
+    rc = sqlite3_bind_int64(stmt_, index, *i);
+  } else if (const auto* d = std::get_if<double>(&value)) {
+    rc = sqlite3_bind_double(stmt_, index, *d);
+  } else {
+    const std::string utf8 = rtl::ToUtf8(std::get<rtl::AnsiString>(value));
+    rc = sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
+}
+
+void Statement::BindUtf8(int index, const std::string& utf8) {
+  const int rc = sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+  if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
+}
+
+bool Statement::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3_reset(stmt_);
+  connection_.Fail(rc, "");
+}
+
+int Statement::Run() {
+  int rc = sqlite3_step(stmt_);
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt_);
+  if ((rc & 0xff) == SQLITE_CONSTRAINT) lastRefusal_ = sqlite3_errmsg(connection_.Handle());
+  sqlite3_reset(stmt_);
+  if (rc == SQLITE_DONE || (rc & 0xff) == SQLITE_CONSTRAINT) return rc;
+  connection_.Fail(rc, "");
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+bool Statement::IsNullAt(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+std::int64_t Statement::IntAt(int column) const { return sqlite3_column_int64(stmt_, column); }
+double Statement::RealAt(int column) const { return sqlite3_column_double(stmt_, column); }
+
+rtl::AnsiString Statement::TextAt(int column) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (!p) return "";
+  return rtl::FromUtf8(std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))));
+}
+
+Value Statement::ValueAt(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return IntAt(column);
+    case SQLITE_FLOAT: return RealAt(column);
+    default: return TextAt(column);
+  }
+}
+
+}  // namespace db
+
+namespace db {
+
+Value Statement::ValueAt(int column, TStorage storage) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER:
+      if (storage == TStorage::Integer) return IntAt(column);
+      break;
+    case SQLITE_FLOAT:
+      if (storage == TStorage::Real) return RealAt(column);
+      break;
+    default:
+      if (storage == TStorage::Text) return TextAt(column);
+  }
+  switch (storage) {
+    case TStorage::Integer: return IntAt(column);
+    case TStorage::Real: return RealAt(column);
+    case TStorage::Text: return TextAt(column);
+  }
+  return {};
+}
+
+}  // namespace db

@@ -1,0 +1,56 @@
+#pragma once
+// A prepared SQLite statement: binds values, steps through rows, reads columns.
+// Texts cross the boundary as UTF-8 on the SQLite side and 874 on ours.
+#include <sqlite3.h>
+
+#include <string>
+
+#include "platform/db/FieldKind.h"
+#include "platform/db/Value.h"
+
+namespace db {
+
+class Connection;
+
+class Statement {
+ public:
+  // SQL is UTF-8. A statement SQLite cannot prepare raises the connection's database error.
+  Statement(Connection& connection, const std::string& sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // Parameters are numbered from 1.
+  void Bind(int index, const Value& value);
+  // A text that is UTF-8 already (a host path).
+  void BindUtf8(int index, const std::string& utf8);
+  // True when a row is ready; false when done. A failure raises (see Connection::Fail).
+  bool Step();
+  // Runs the statement to its end and resets it; returns the SQLite result code
+  // (SQLITE_DONE, or the failure's code when it is a constraint).
+  int Run();
+  void Reset();
+
+  int ColumnCount() const;
+  bool IsNullAt(int column) const;
+  std::int64_t IntAt(int column) const;
+  double RealAt(int column) const;
+  rtl::AnsiString TextAt(int column) const;
+  // The column as SQLite holds it: integer, real or text (blobs read as text).
+  Value ValueAt(int column) const;
+  // The column in the storage of a field kind: a value another program stored in another
+  // storage class is brought to the field's own.
+  Value ValueAt(int column, TStorage storage) const;
+
+  const std::string& Sql() const { return sql_; }
+  // SQLite's words for the last refusal that Run returned.
+  const std::string& LastRefusal() const { return lastRefusal_; }
+
+ private:
+  Connection& connection_;
+  std::string sql_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::string lastRefusal_;
+};
+
+}  // namespace db
