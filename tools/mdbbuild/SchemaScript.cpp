@@ -7,6 +7,7 @@
 #include "platform/rtl/CodePage874.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/FormatSettings.h"
 
 namespace mdbbuild {
@@ -217,33 +218,38 @@ void BuildDatabase(const rtl::AnsiString& fileName, std::vector<TableScript> tab
   std::vector<db::TTableDef> defs;
   for (const TableScript& t : tables) defs.push_back(t.def);
   db::CreateDatabaseFile(fileName, defs);
-  db::TDAODatabase database;
-  database.SetDatabaseName(fileName);
-  database.SetExclusive(true);
-  database.Open();
-  for (const TableScript& t : tables) {
-    if (t.rows.empty()) continue;
-    db::TDAOTable table;
-    table.SetDatabase(&database);
-    table.SetTableName(t.def.name);
-    table.Open();
-    for (const std::vector<Literal>& row : t.rows) {
-      table.Append();
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        db::TField& f = table.Fields(static_cast<int>(i));
-        const Literal& l = row[i];
-        switch (l.kind) {
-          case Literal::Kind::Null: f.Clear(); break;
-          case Literal::Kind::Text: f.SetAsString(l.text); break;
-          case Literal::Kind::Number: f.SetAsString(LocalNumber(l.text)); break;
-          case Literal::Kind::Boolean: f.SetAsBoolean(l.boolean); break;
-          case Literal::Kind::Date: f.SetAsDateTime(l.date); break;
+  try {
+    db::TDAODatabase database;
+    database.SetDatabaseName(fileName);
+    database.SetExclusive(true);
+    database.Open();
+    for (const TableScript& t : tables) {
+      if (t.rows.empty()) continue;
+      db::TDAOTable table;
+      table.SetDatabase(&database);
+      table.SetTableName(t.def.name);
+      table.Open();
+      for (const std::vector<Literal>& row : t.rows) {
+        table.Append();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          db::TField& f = table.Fields(static_cast<int>(i));
+          const Literal& l = row[i];
+          switch (l.kind) {
+            case Literal::Kind::Null: f.Clear(); break;
+            case Literal::Kind::Text: f.SetAsString(l.text); break;
+            case Literal::Kind::Number: f.SetAsString(LocalNumber(l.text)); break;
+            case Literal::Kind::Boolean: f.SetAsBoolean(l.boolean); break;
+            case Literal::Kind::Date: f.SetAsDateTime(l.date); break;
+          }
         }
+        table.Post();
       }
-      table.Post();
     }
+    database.Close();
+  } catch (...) {
+    rtl::DeleteFile(fileName);
+    throw;
   }
-  database.Close();
 }
 
 }  // namespace mdbbuild

@@ -1,0 +1,204 @@
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/db/DAODatabase.h"
+#include "platform/db/DAOTable.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "TestDb.h"
+
+namespace {
+
+const char* kSchema = R"(
+TABLE ARMST
+FIELD ACCID TEXT 10
+FIELD COMP TEXT 60
+INDEX PRIMARYKEY PRIMARY ON ACCID
+ROW "A001", "บริษัท ทดสอบ จำกัด"
+TABLE GLMST
+FIELD GLID TEXT 10
+)";
+
+class Database : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildDb(dir.File("DATA2002.MDB"), kSchema); }
+  TempFolder dir;
+};
+
+std::string ReadAll(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST_F(Database, NameWithoutExtensionOpensTheMdbFile) {
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(dir.File("data2002")));
+  d.Open();
+  EXPECT_TRUE(d.Connected());
+  rtl::TStringList names;
+  d.GetTableNames(names);
+  ASSERT_EQ(names.Count(), 2);  // the bookkeeping tables are not listed
+  EXPECT_EQ(names[0], "ARMST");
+  EXPECT_EQ(names[1], "GLMST");
+}
+
+TEST_F(Database, ListingConnectsAndRestoresTheState) {
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(dir.File("DATA2002.MDB")));
+  rtl::TStringList names;
+  d.GetTableNames(names);
+  EXPECT_EQ(names.Count(), 2);
+  EXPECT_FALSE(d.Connected());
+  db::TDAODatabase missing;
+  missing.SetDatabaseName(rtl::FromUtf8(dir.File("NONE.MDB")));
+  rtl::TStringList none;
+  missing.GetTableNames(none);  // the failure is swallowed
+  EXPECT_EQ(none.Count(), 0);
+}
+
+TEST_F(Database, ExclusiveKeepsEveryOtherConnectionOut) {
+  const rtl::AnsiString name = rtl::FromUtf8(dir.File("DATA2002.MDB"));
+  db::TDAODatabase first, second;
+  first.SetDatabaseName(name);
+  first.SetExclusive(true);
+  first.Open();
+  second.SetDatabaseName(name);
+  EXPECT_DB_ERROR(second.Open(), "DATA2002.MDB", "exclusively");
+  second.SetExclusive(true);
+  EXPECT_DB_ERROR(second.Open(), "in use");
+
+  // Another process is kept out as well.
+  const pid_t child = fork();
+  if (child == 0) {
+    db::TDAODatabase other;
+    other.SetDatabaseName(name);
+    try {
+      other.Open();
+    } catch (const rtl::EDatabaseError&) {
+      _exit(7);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+
+  first.Close();
+  second.Open();
+  EXPECT_TRUE(second.Connected());
+}
+
+TEST_F(Database, AnOpenDatabaseCannotBeRenamedOrDeleted) {
+  const std::string file = dir.File("DATA2002.MDB");
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(file));
+  d.Open();
+  EXPECT_FALSE(rtl::RenameFile(file, dir.File("_COMP.MDB")));
+  EXPECT_FALSE(rtl::DeleteFile(file));
+  d.Close();
+  EXPECT_TRUE(rtl::RenameFile(file, dir.File("_COMP.MDB")));
+}
+
+TEST_F(Database, ReadOnlyNeverWritesTheFile) {
+  const std::string file = dir.File("DATA2002.MDB");
+  const std::string before = ReadAll(file);
+  {
+    db::TDAODatabase d;
+    d.SetDatabaseName(rtl::FromUtf8(file));
+    d.SetExclusive(true);
+    d.SetReadOnly(true);
+    d.Open();
+    db::TDAOTable t;
+    t.SetDatabase(&d);
+    t.SetTableName("ARMST");
+    t.Open();
+    EXPECT_EQ(t.FieldByName("COMP").AsString(), rtl::T("บริษัท ทดสอบ จำกัด"));
+    EXPECT_DB_ERROR(t.Append(), "read-only");
+    EXPECT_DB_ERROR(t.Delete(), "read-only");
+  }
+  EXPECT_EQ(ReadAll(file), before);
+}
+
+TEST_F(Database, FilesThatAreNotOursAreRefused) {
+  const std::string text = dir.File("TEXT.MDB");
+  std::ofstream(text) << "not a database at all, but long enough to look like a header of one........";
+  const std::string foreign = dir.File("FOREIGN.MDB");
+  sqlite3* raw = nullptr;
+  sqlite3_open(foreign.c_str(), &raw);
+  sqlite3_exec(raw, "CREATE TABLE T(A)", nullptr, nullptr, nullptr);
+  sqlite3_close(raw);
+  for (const std::string& file : {text, foreign}) {
+    db::TDAODatabase d;
+    d.SetDatabaseName(rtl::FromUtf8(file));
+    EXPECT_DB_ERROR(d.Open(), file.c_str(), "not a database of this system");
+    EXPECT_FALSE(d.Connected());
+    EXPECT_TRUE(rtl::RenameFile(file, file + ".x"));  // nothing stays held
+  }
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(dir.File("MISSING.MDB")));
+  EXPECT_DB_ERROR(d.Open(), "MISSING.MDB", "does not exist");
+}
+
+TEST_F(Database, DamagedFileIsRefused) {
+  // Every page after the first overwritten with noise.
+  const std::string file = dir.File("DATA2002.MDB");
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  const auto size = std::filesystem::file_size(file);
+  f.seekp(4096);
+  for (std::uintmax_t i = 4096; i < size; ++i) f.put(static_cast<char>(i * 7 + 3));
+  f.close();
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(file));
+  EXPECT_DB_ERROR(d.Open(), "DATA2002.MDB", "damaged");
+}
+
+TEST_F(Database, PostedRowsReachTheDiskWithinASecondAndAtDisconnect) {
+  const std::string file = dir.File("DATA2002.MDB");
+  auto countOnDisk = [&] {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT count(*) FROM GLMST", -1, &s, nullptr);
+    sqlite3_step(s);
+    const int n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    return n;
+  };
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(file));
+  d.Open();
+  db::TDAOTable t;
+  t.SetDatabase(&d);
+  t.SetTableName("GLMST");
+  t.Open();
+  t.Append();
+  t.FieldByName("GLID").SetAsString("3999");
+  t.Post();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_EQ(countOnDisk(), 1);
+  t.Append();
+  t.FieldByName("GLID").SetAsString("4000");
+  t.Post();
+  d.Close();
+  EXPECT_FALSE(t.Active());  // disconnecting closes the tables
+  EXPECT_EQ(countOnDisk(), 2);
+}
+
+TEST_F(Database, StandardToolsReadThaiTextAsText) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(dir.File("DATA2002.MDB").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT COMP, typeof(COMP) FROM ARMST", -1, &s, nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "บริษัท ทดสอบ จำกัด");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), "text");
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+}

@@ -1,0 +1,67 @@
+#include "platform/db/DAODatabase.h"
+#include "platform/db/DAOTable.h"
+#include "platform/db/DBEngine.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "TestDb.h"
+
+namespace {
+
+const char* kSchema = R"(
+TABLE GLMST
+FIELD GLID TEXT 10
+FIELD NAME TEXT 60
+INDEX PRIMARYKEY PRIMARY ON GLID
+ROW "1000", "เงินสด"
+ROW "2000", "เจ้าหนี้"
+)";
+
+}  // namespace
+
+TEST(Engine, OneEngineForTheProcess) { EXPECT_EQ(&db::TDBEngine::Instance(), &db::TDBEngine::Instance()); }
+
+TEST(Engine, CompactWritesACopyUnderTheDestinationName) {
+  TempFolder dir;
+  BuildDb(dir.File("_COMP.MDB"), kSchema);
+  {
+    // Rows deleted before the compaction leave no trace in the copy.
+    db::TDAODatabase d;
+    d.SetDatabaseName(rtl::FromUtf8(dir.File("_COMP.MDB")));
+    d.Open();
+    db::TDAOTable t;
+    t.SetDatabase(&d);
+    t.SetTableName("GLMST");
+    t.SetIndexName("PRIMARYKEY");
+    t.Open();
+    ASSERT_TRUE(t.FindKey({"2000"}));
+    t.Delete();
+  }
+  const std::string source = dir.File("_COMP.MDB"), target = dir.File("DATA2002.MDB");
+  db::TDBEngine::Instance().CompactDatabase(rtl::FromUtf8(source), rtl::FromUtf8(target), "", 0, "");
+  EXPECT_TRUE(rtl::DeleteFile(source));
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(dir.File("DATA2002")));
+  d.Open();
+  db::TDAOTable t;
+  t.SetDatabase(&d);
+  t.SetTableName("GLMST");
+  t.SetIndexName("PRIMARYKEY");
+  t.Open();
+  EXPECT_EQ(t.FieldByName("NAME").AsString(), rtl::T("เงินสด"));
+  t.Next();
+  EXPECT_TRUE(t.Eof());
+}
+
+TEST(Engine, CompactFailsWhenTheDestinationExistsOrTheSourceIsInUse) {
+  TempFolder dir;
+  BuildDb(dir.File("A.MDB"), kSchema);
+  BuildDb(dir.File("B.MDB"), kSchema);
+  const rtl::AnsiString a = rtl::FromUtf8(dir.File("A.MDB")), b = rtl::FromUtf8(dir.File("B.MDB"));
+  EXPECT_DB_ERROR(db::TDBEngine::Instance().CompactDatabase(a, b), "B.MDB", "exists");
+  db::TDAODatabase open;
+  open.SetDatabaseName(a);
+  open.Open();
+  EXPECT_DB_ERROR(db::TDBEngine::Instance().CompactDatabase(a, rtl::FromUtf8(dir.File("C.MDB"))), "in use");
+  EXPECT_FALSE(rtl::FileExists(dir.File("C.MDB")));
+  EXPECT_DB_ERROR(db::TDBEngine::Instance().CompactDatabase(rtl::FromUtf8(dir.File("NONE.MDB")), b), "NONE.MDB");
+}

@@ -1,0 +1,76 @@
+#include "platform/db/DAODatabase.h"
+#include "platform/db/DAOTable.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "TestDb.h"
+
+TEST(SchemaScript, ReadsTablesFieldsIndexesAndRows) {
+  const auto tables = mdbbuild::ParseSchema(R"(
+# a comment
+TABLE [MY TABLE]
+FIELD ID AUTONUMBER
+FIELD NAME TEXT 20 REQUIRED DEFAULT "ไม่มี"
+FIELD RATE DOUBLE DEFAULT -1.5
+FIELD OK BOOLEAN DEFAULT TRUE
+FIELD AT DATETIME
+INDEX BYNAME UNIQUE ON NAME, RATE
+ROW NULL, "a ""b""", 2, FALSE, #2002-03-15 10:30#
+)");
+  ASSERT_EQ(tables.size(), 1u);
+  const db::TTableDef& t = tables[0].def;
+  EXPECT_EQ(t.name, "MY TABLE");
+  ASSERT_EQ(t.columns.size(), 5u);
+  EXPECT_EQ(t.columns[1].width, 20);
+  EXPECT_TRUE(t.columns[1].required);
+  EXPECT_EQ(std::get<rtl::AnsiString>(t.columns[1].defaultValue), rtl::T("ไม่มี"));
+  EXPECT_EQ(std::get<double>(t.columns[2].defaultValue), -1.5);
+  EXPECT_EQ(std::get<std::int64_t>(t.columns[3].defaultValue), 1);
+  ASSERT_EQ(t.indexes.size(), 1u);
+  EXPECT_TRUE(t.indexes[0].unique);
+  EXPECT_EQ(t.indexes[0].columns, (std::vector<rtl::AnsiString>{"NAME", "RATE"}));
+  EXPECT_EQ(tables[0].rows[0][1].text, "a \"b\"");
+}
+
+TEST(SchemaScript, MistakesNameTheirLine) {
+  const std::vector<std::pair<const char*, const char*>> bad = {
+      {"FIELD A TEXT 5", "line 1"},
+      {"TABLE T\nFIELD A WIDE", "line 2"},
+      {"TABLE T\nFIELD A LONG DEFAULT \"x\"", "line 2"},
+      {"TABLE T\nFIELD A LONG\nROW 1, 2", "line 3"},
+      {"TABLE T\nFIELD A DATETIME\nROW #2002-13-01#", "line 3"},
+  };
+  for (const auto& [text, where] : bad) {
+    try {
+      mdbbuild::ParseSchema(text);
+      ADD_FAILURE() << text;
+    } catch (const rtl::EConvertError& e) {
+      EXPECT_NE(e.Message().find(where), std::string::npos) << e.Message();
+    }
+  }
+}
+
+TEST(SchemaScript, SameIndexNameInManyTablesAndNoFileLeftOnFailure) {
+  TempFolder dir;
+  BuildDb(dir.File("T.MDB"), R"(
+TABLE APTR
+FIELD DOCNO TEXT 10
+INDEX DOCNO ON DOCNO
+TABLE ARDISC
+FIELD DOCNO TEXT 10
+INDEX DOCNO ON DOCNO
+)");
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(dir.File("T.MDB")));
+  d.Open();
+  for (const char* name : {"APTR", "ARDISC"}) {
+    db::TDAOTable t;
+    t.SetDatabase(&d);
+    t.SetTableName(name);
+    t.SetIndexName("DOCNO");
+    EXPECT_NO_THROW(t.Open());
+  }
+  EXPECT_THROW(BuildDb(dir.File("T.MDB"), "TABLE X\nFIELD A LONG"), rtl::EDatabaseError);  // exists
+  EXPECT_THROW(BuildDb(dir.File("U.MDB"), "TABLE X\nFIELD A LONG\nINDEX I ON B"), rtl::EDatabaseError);
+  EXPECT_FALSE(rtl::FileExists(dir.File("U.MDB")));
+  EXPECT_THROW(BuildDb(dir.File("V.MDB"), "TABLE X\nFIELD A TEXT 5 REQUIRED\nROW NULL"), rtl::EDatabaseError);
+}

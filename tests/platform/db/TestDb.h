@@ -1,0 +1,41 @@
+#pragma once
+// Small databases for the tests, built from schema texts in a folder of their own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/rtl/CodePage874.h"
+#include "tools/mdbbuild/SchemaScript.h"
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/orv_db_XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline void BuildDb(const std::string& file, const std::string& schema) {
+  mdbbuild::BuildDatabase(rtl::FromUtf8(file), mdbbuild::ParseSchema(schema));
+}
+
+// Runs BODY and expects a database error whose message holds every one of the parts.
+#define EXPECT_DB_ERROR(body, ...)                                                   \
+  do {                                                                               \
+    try {                                                                            \
+      body;                                                                          \
+      ADD_FAILURE() << "no error from " #body;                                       \
+    } catch (const rtl::EDatabaseError& e) {                                         \
+      for (const char* part : {__VA_ARGS__})                                         \
+        EXPECT_NE(e.Message().find(part), std::string::npos) << e.Message();         \
+    }                                                                                \
+  } while (0)
