@@ -38,6 +38,7 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
+  sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);  // 32 MB of pages
   if (mode == Mode::CreateNew) {
     Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     Exec("PRAGMA user_version = " + std::to_string(kLayoutVersion));
@@ -84,6 +85,7 @@ void Connection::CheckOurs() {
 }
 
 Statement& Connection::Cached(const std::string& sql) {
+  BeginRead();
   auto it = statements_.find(sql);
   if (it == statements_.end()) it = statements_.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
   return *it->second;
@@ -98,6 +100,10 @@ void Connection::Exec(const std::string& sql) {
 
 void Connection::BeginWrite() {
   if (readOnly_) Raise("the database is opened read-only");
+  BeginRead();
+}
+
+void Connection::BeginRead() {
   if (groupOpen_) return;
   Exec("BEGIN");
   groupOpen_ = true;

@@ -35,7 +35,9 @@ class Connection {
   // Held by every operation of the layer; the engine's flusher takes it too.
   std::recursive_mutex& Mutex() { return mutex_; }
 
-  // A prepared statement kept for the life of the connection (SQL is UTF-8).
+  // A prepared statement kept for the life of the connection (SQL is UTF-8). Using one
+  // opens the group transaction too, so that a run of reads does not lock and check the
+  // file for each statement.
   Statement& Cached(const std::string& sql);
   void Exec(const std::string& sql);
 
@@ -43,6 +45,7 @@ class Connection {
   // EndWrite counts the change and commits when the group is a second old.
   void BeginWrite();
   void EndWrite();
+  void BeginRead();
   // Commits the open group, if any.
   void Flush();
   // Commits when the group has been open for AGE or longer.

@@ -52,6 +52,8 @@ void TDAOTable::OpenCursor() {
 void TDAOTable::ChooseIndex() {
   const TTableDef& table = *Table();
   keyColumns_.clear();
+  seekStatements_.clear();
+  keyStatement_ = lastStatement_ = nullptr;
   keySelect_ = "rowid";
   orderBy_.clear();
   orderByDesc_.clear();
@@ -75,7 +77,7 @@ void TDAOTable::Positioned(std::int64_t rowid) {
     positionKey_ = seekKey_;
     return;
   }
-  Statement& s = Link().Cached("SELECT " + keySelect_ + " FROM " + QuoteName(Table()->name) + " WHERE rowid = ?1");
+  Statement& s = Prepared(keyStatement_, "SELECT " + keySelect_ + " FROM " + QuoteName(Table()->name) + " WHERE rowid = ?1");
   s.Bind(1, rowid);
   positionKey_.clear();
   if (s.Step())
@@ -86,38 +88,42 @@ void TDAOTable::Positioned(std::int64_t rowid) {
 std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::size_t equal, bool after,
                                             std::optional<std::int64_t> afterRowid) {
   const TTableDef& table = *Table();
-  std::string where;
-  std::vector<Value> binds;
-  for (std::size_t k = 0; k < equal; ++k) {
-    const rtl::AnsiString& name = table.columns[static_cast<std::size_t>(keyColumns_[k])].name;
-    where += (where.empty() ? "" : " AND ") + QuoteName(name) + " IS ?" + std::to_string(binds.size() + 1);
-    binds.push_back(key[k]);
-  }
-  if (after) {
-    std::string cond;
-    if (equal < keyColumns_.size()) {
-      const std::string name = QuoteName(table.columns[static_cast<std::size_t>(keyColumns_[equal])].name);
-      if (IsNull(key[equal])) {
-        cond = name + " IS NOT NULL";
-      } else {
-        cond = name + " > ?" + std::to_string(binds.size() + 1);
-        binds.push_back(key[equal]);
-      }
-    } else {
-      cond = "rowid > ?" + std::to_string(binds.size() + 1);
-      binds.push_back(*afterRowid);
+  const bool nextIsNull = after && equal < keyColumns_.size() && IsNull(key[equal]);
+  const int shape = static_cast<int>(equal) * 4 + (after ? 2 : 0) + (nextIsNull ? 1 : 0);
+  Statement*& slot = seekStatements_[shape];
+  if (!slot) {
+    std::string where;
+    int bound = 0;
+    for (std::size_t k = 0; k < equal; ++k) {
+      const rtl::AnsiString& name = table.columns[static_cast<std::size_t>(keyColumns_[k])].name;
+      where += (where.empty() ? "" : " AND ") + QuoteName(name) + " IS ?" + std::to_string(++bound);
     }
-    where += (where.empty() ? "" : " AND ") + cond;
+    if (after) {
+      std::string cond;
+      if (equal < keyColumns_.size()) {
+        const std::string name = QuoteName(table.columns[static_cast<std::size_t>(keyColumns_[equal])].name);
+        cond = nextIsNull ? name + " IS NOT NULL" : name + " > ?" + std::to_string(++bound);
+      } else {
+        cond = "rowid > ?" + std::to_string(++bound);
+      }
+      where += (where.empty() ? "" : " AND ") + cond;
+    }
+    Prepared(slot, "SELECT " + keySelect_ + " FROM " + QuoteName(table.name) + (where.empty() ? "" : " WHERE " + where) +
+                       " ORDER BY " + orderBy_ + " LIMIT 1");
   }
-  Statement& s = Link().Cached("SELECT " + keySelect_ + " FROM " + QuoteName(table.name) +
-                               (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy_ + " LIMIT 1");
-  for (std::size_t b = 0; b < binds.size(); ++b) s.Bind(static_cast<int>(b + 1), binds[b]);
+  Statement& s = Prepared(slot, "");
+  int bound = 0;
+  for (std::size_t k = 0; k < equal; ++k) s.Bind(++bound, key[k]);
+  if (after) {
+    if (equal >= keyColumns_.size()) s.Bind(++bound, *afterRowid);
+    else if (!nextIsNull) s.Bind(++bound, key[equal]);
+  }
   std::optional<std::int64_t> found;
   if (s.Step()) {
     found = s.IntAt(0);
     seekRowid_ = found;
-    seekKey_.clear();
-    for (std::size_t k = 0; k < keyColumns_.size(); ++k) seekKey_.push_back(s.ValueAt(static_cast<int>(k + 1)));
+    seekKey_.resize(keyColumns_.size());
+    for (std::size_t k = 0; k < keyColumns_.size(); ++k) seekKey_[k] = s.ValueAt(static_cast<int>(k + 1));
   }
   s.Reset();
   return found;
@@ -126,7 +132,8 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
 std::optional<std::int64_t> TDAOTable::FirstRow() { return Seek({}, 0, false, std::nullopt); }
 
 std::optional<std::int64_t> TDAOTable::LastRow() {
-  Statement& s = Link().Cached("SELECT rowid FROM " + QuoteName(Table()->name) + " ORDER BY " + orderByDesc_ + " LIMIT 1");
+  Statement& s =
+      Prepared(lastStatement_, "SELECT rowid FROM " + QuoteName(Table()->name) + " ORDER BY " + orderByDesc_ + " LIMIT 1");
   std::optional<std::int64_t> found;
   if (s.Step()) found = s.IntAt(0);
   s.Reset();

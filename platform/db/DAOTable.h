@@ -1,6 +1,8 @@
 #pragma once
 // TDAOTable: one table of a database, in the order of a named index or, without an index,
 // in the order its rows were added. Find by key and find nearest search the current index.
+#include <map>
+
 #include "platform/db/Dataset.h"
 
 namespace db {
@@ -56,6 +58,10 @@ class TDAOTable : public TDAODataset {
   std::vector<Value> positionKey_;
   std::optional<std::int64_t> seekRowid_;
   std::vector<Value> seekKey_;
+  // Prepared look-ups by shape: (equal columns, after, next column null); key and last row.
+  std::map<int, Statement*> seekStatements_;
+  Statement* keyStatement_ = nullptr;
+  Statement* lastStatement_ = nullptr;
 };
 
 }  // namespace db

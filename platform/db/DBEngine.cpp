@@ -22,7 +22,7 @@ std::string CanonicalPath(const std::string& hostPath) {
 
 // Interval of the flusher; a group is committed once it is this old or older.
 constexpr auto kFlushTick = std::chrono::milliseconds(100);
-constexpr auto kFlushAge = std::chrono::milliseconds(500);
+constexpr auto kFlushAge = std::chrono::milliseconds(900);
 
 }  // namespace
 

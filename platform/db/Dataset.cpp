@@ -37,6 +37,13 @@ rtl::AnsiString TDAODataset::Label() const {
 
 void TDAODataset::Refuse(const rtl::AnsiString& why) const { throw rtl::EDatabaseError(Label() + ": " + why); }
 
+Statement& TDAODataset::Prepared(Statement*& slot, const std::string& sql) const {
+  Connection& connection = Link();
+  connection.BeginRead();
+  if (!slot) slot = &connection.Cached(sql);
+  return *slot;
+}
+
 void TDAODataset::CheckActive(const char* operation) const {
   if (!Active()) Refuse(rtl::AnsiString("is closed: cannot ") + operation);
 }
@@ -50,6 +57,7 @@ void TDAODataset::SetActive(bool active) {
     fieldByName_.clear();
     values_.clear();
     table_ = nullptr;
+    loadStatement_ = insertStatement_ = updateStatement_ = deleteStatement_ = nullptr;
     current_.reset();
     eof_ = true;
     modified_ = false;
@@ -76,10 +84,11 @@ void TDAODataset::SetActive(bool active) {
 void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& tableColumns) {
   table_ = &table;
   tableColumns_ = tableColumns;
+  loadStatement_ = insertStatement_ = updateStatement_ = deleteStatement_ = nullptr;
   std::string columns, marks, sets;
   for (std::size_t i = 0; i < tableColumns.size(); ++i) {
     const TColumnDef& c = table.columns[static_cast<std::size_t>(tableColumns[i])];
-    fieldByName_[rtl::UpperCase(c.name)] = static_cast<int>(fields_.size());
+    fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
     const std::string n = std::to_string(i + 1);
     columns += (i ? ", " : "") + QuoteName(c.name);
@@ -99,13 +108,13 @@ void TDAODataset::DefineComputedFields(const std::vector<TColumnDef>& columns) {
   table_ = nullptr;
   tableColumns_.clear();
   for (const TColumnDef& c : columns) {
-    fieldByName_[rtl::UpperCase(c.name)] = static_cast<int>(fields_.size());
+    fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
   }
 }
 
 bool TDAODataset::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
-  Statement& s = Link().Cached(loadSql_);
+  Statement& s = Prepared(loadStatement_, loadSql_);
   s.Bind(1, rowid);
   if (!s.Step()) {
     s.Reset();
@@ -190,7 +199,7 @@ TField& TDAODataset::Fields(int index) {
 }
 
 TField* TDAODataset::FindField(std::string_view name) {
-  auto it = fieldByName_.find(rtl::UpperCase(name));
+  auto it = fieldByName_.find(name);
   return it == fieldByName_.end() ? nullptr : fields_[static_cast<std::size_t>(it->second)].get();
 }
 
@@ -297,7 +306,7 @@ void TDAODataset::Post() {
   Connection& connection = Link();
   Validate();
   const bool inserting = state_ == TDataSetState::dsInsert;
-  Statement& s = connection.Cached(inserting ? insertSql_ : updateSql_);
+  Statement& s = inserting ? Prepared(insertStatement_, insertSql_) : Prepared(updateStatement_, updateSql_);
   for (std::size_t i = 0; i < values_.size(); ++i) s.Bind(static_cast<int>(i + 1), values_[i]);
   if (!inserting) s.Bind(static_cast<int>(values_.size() + 1), *current_);
   connection.BeginWrite();
@@ -342,7 +351,7 @@ void TDAODataset::Delete() {
   Connection& connection = Link();
   if (connection.ReadOnly()) Refuse("the database is opened read-only");
   const std::int64_t gone = *current_;
-  Statement& s = connection.Cached(deleteSql_);
+  Statement& s = Prepared(deleteStatement_, deleteSql_);
   s.Bind(1, gone);
   connection.BeginWrite();
   s.Run();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/Field.h"
+#include "platform/db/Statement.h"
 
 namespace db {
 
@@ -92,6 +93,8 @@ class TDAODataset {
   std::optional<std::int64_t> CurrentRow() const { return current_; }
   void SetEof(bool eof) { eof_ = eof; }
   [[noreturn]] void Refuse(const rtl::AnsiString& why) const;
+  // The statement of SQL, prepared once per open and kept in SLOT (reset when closed).
+  Statement& Prepared(Statement*& slot, const std::string& sql) const;
 
  private:
   friend class TDAODatabase;
@@ -102,10 +105,16 @@ class TDAODataset {
   TDAODatabase* database_ = nullptr;
   TDataSetState state_ = TDataSetState::dsInactive;
   std::vector<std::unique_ptr<TField>> fields_;
-  std::map<rtl::AnsiString, int> fieldByName_;
+  struct CaseInsensitiveLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return rtl::CompareText(a, b) < 0; }
+  };
+  std::map<rtl::AnsiString, int, CaseInsensitiveLess> fieldByName_;
   const TTableDef* table_ = nullptr;
   std::vector<int> tableColumns_;
   std::string loadSql_, insertSql_, updateSql_, deleteSql_;
+  mutable Statement *loadStatement_ = nullptr, *insertStatement_ = nullptr, *updateStatement_ = nullptr,
+                    *deleteStatement_ = nullptr;
   std::vector<Value> values_;
   std::optional<std::int64_t> current_;
   std::optional<std::int64_t> beforeAppend_;

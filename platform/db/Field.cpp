@@ -19,15 +19,15 @@ auto TField::Reading(Read read) const {
   }
 }
 
-template <typename Make>
-void TField::Writing(Make make, const rtl::AnsiString& shown) {
+template <typename Make, typename Shown>
+void TField::Writing(Make make, Shown shown) {
   owner_.CheckEditing();
   Value v;
   try {
     v = make();
   } catch (const rtl::Exception& e) {
     throw rtl::EDatabaseError("Field " + def_.name + " of " + owner_.Label() + " (" + DescribeKind(def_.kind, def_.width) +
-                              ") cannot take the value " + shown + ": " + e.Message());
+                              ") cannot take the value " + shown() + ": " + e.Message());
   }
   owner_.StoreValue(index_, std::move(v));
 }
@@ -55,25 +55,25 @@ bool TField::AsBoolean() const {
 }
 
 void TField::SetAsString(std::string_view text) {
-  Writing([&] { return TextToValue(def_.kind, text); }, "\"" + rtl::AnsiString(text) + "\"");
+  Writing([&] { return TextToValue(def_.kind, text); }, [&] { return "\"" + rtl::AnsiString(text) + "\""; });
 }
 void TField::SetAsCurrency(rtl::Currency value) {
-  Writing([&] { return CurrencyToValue(def_.kind, value); }, rtl::CurrToStr(value));
+  Writing([&] { return CurrencyToValue(def_.kind, value); }, [&] { return rtl::CurrToStr(value); });
 }
 void TField::SetAsDateTime(rtl::TDateTime value) {
-  Writing([&] { return DateTimeToValue(def_.kind, value); }, DateTimeToText(value));
+  Writing([&] { return DateTimeToValue(def_.kind, value); }, [&] { return DateTimeToText(value); });
 }
 void TField::SetAsFloat(double value) {
-  Writing([&] { return FloatToValue(def_.kind, value); }, rtl::FloatToStr(value));
+  Writing([&] { return FloatToValue(def_.kind, value); }, [&] { return rtl::FloatToStr(value); });
 }
 void TField::SetAsInteger(std::int64_t value) {
-  Writing([&] { return IntegerToValue(def_.kind, value); }, rtl::IntToStr(value));
+  Writing([&] { return IntegerToValue(def_.kind, value); }, [&] { return rtl::IntToStr(value); });
 }
 void TField::SetAsBoolean(bool value) {
-  Writing([&] { return BooleanToValue(def_.kind, value); }, value ? "True" : "False");
+  Writing([&] { return BooleanToValue(def_.kind, value); }, [&] { return rtl::AnsiString(value ? "True" : "False"); });
 }
 void TField::Clear() {
-  Writing([] { return Value{}; }, "empty");
+  Writing([] { return Value{}; }, [] { return rtl::AnsiString("empty"); });
 }
 
 }  // namespace db

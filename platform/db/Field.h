@@ -41,8 +41,9 @@ class TField {
  private:
   template <typename Read>
   auto Reading(Read read) const;
-  template <typename Make>
-  void Writing(Make make, const rtl::AnsiString& shown);
+  // SHOWN gives the value's text for the message, only when MAKE fails.
+  template <typename Make, typename Shown>
+  void Writing(Make make, Shown shown);
 
   TDAODataset& owner_;
   int index_;
