@@ -43,8 +43,11 @@ void TDAODatabase::SetReadOnly(bool readOnly) {
 }
 
 std::string TDAODatabase::HostFileName() const {
-  const rtl::AnsiString file = HasExtension(databaseName_) ? databaseName_ : databaseName_ + ".MDB";
-  return rtl::ToHostPath(file);
+  // A name whose last dot is part of the file name itself ("DATA.2002", left when the
+  // run strips ".MDB" from "DATA.2002.MDB") still means the .MDB file when only that exists.
+  const bool asGiven = HasExtension(databaseName_) &&
+                       (rtl::FileExists(databaseName_) || !rtl::FileExists(databaseName_ + ".MDB"));
+  return rtl::ToHostPath(asGiven ? databaseName_ : databaseName_ + ".MDB");
 }
 
 void TDAODatabase::SetConnected(bool connected) {

@@ -1,7 +1,8 @@
 #pragma once
 // TDAODatabase: a company database file, connected by name.
 //
-// A name without extension opens the ".MDB" file of that name. While connected the file is
+// A name without extension opens the ".MDB" file of that name (so does a name with a dot
+// when no file of exactly that name exists but its ".MDB" file does). While connected the file is
 // "in use" for the file layer (it cannot be renamed or deleted); Exclusive keeps every
 // other connection, of this process or another, out; ReadOnly never writes the file.
 #include <memory>

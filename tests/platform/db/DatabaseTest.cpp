@@ -48,6 +48,15 @@ TEST_F(Database, NameWithoutExtensionOpensTheMdbFile) {
   EXPECT_EQ(names[1], "GLMST");
 }
 
+TEST_F(Database, ANameWithADotStillFindsItsMdbFile) {
+  BuildDb(dir.File("DATA.2002.MDB"), kSchema);
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(dir.File("DATA.2002")));
+  d.Open();
+  EXPECT_TRUE(d.Connected());
+  EXPECT_EQ(d.HostFileName(), dir.File("DATA.2002.MDB"));
+}
+
 TEST_F(Database, ListingConnectsAndRestoresTheState) {
   db::TDAODatabase d;
   d.SetDatabaseName(rtl::FromUtf8(dir.File("DATA2002.MDB")));

@@ -172,6 +172,28 @@ TEST_F(Query, RightsMergeStatements) {
   EXPECT_DB_ERROR(count.ParamByName("m9"), "m9");
 }
 
+TEST_F(Query, OptionZeroSkipsRowsAnUpdateCannotChange) {
+  db::TDAOTable t;
+  t.SetDatabase(&database);
+  t.SetTableName("PTR");
+  t.Open();
+  for (const char* form : {"F2", "F3"}) {
+    t.Append();
+    t.FieldByName("PASSWORD").SetAsString("U1");
+    t.FieldByName("FORMREP").SetAsString(form);
+    t.Post();
+  }
+  Set({"UPDATE PTR SET FORMREP = \"F1\", OTFLAG = \"Y\" WHERE FORMREP <> \"F3\""});
+  EXPECT_DB_ERROR(q.Execute(db::kFailOnError), "PTR");
+  EXPECT_EQ(Column("SELECT * FROM PTR", "OTFLAG"), (Texts{"", "", ""}));  // nothing changed
+  Set({"UPDATE PTR SET FORMREP = \"F1\", OTFLAG = \"Y\" WHERE FORMREP <> \"F3\""});
+  q.Execute(0);
+  EXPECT_EQ(Column("SELECT * FROM PTR", "OTFLAG"), (Texts{"Y", "", ""}));  // (U1, F2) would repeat a key
+  Set({"UPDATE PTR SET OTFLAG = \"TOO LONG\""});
+  q.Execute(0);
+  EXPECT_EQ(q.RowsAffected(), 0);
+}
+
 TEST_F(Query, ReservedWordsAsNamesAndOrdering) {
   db::TDAOTable t;
   t.SetDatabase(&database);

@@ -20,6 +20,9 @@ INDEX COST ON DOCNO, LINE
 INDEX PRIMARYKEY UNIQUE ON DOCNO, LINE
 TABLE LOTIN
 FIELD ID TEXT 10
+TABLE COUNTER
+FIELD NO AUTONUMBER
+FIELD NAME TEXT 10
 TABLE NEWDB
 FIELD TABLE TEXT 255
 FIELD FIELDNAME TEXT 255
@@ -350,4 +353,18 @@ TEST_F(Table, DisconnectClosesTablesAndDropsAnUnpostedRow) {
   database.Open();
   t.Open();
   EXPECT_TRUE(t.Eof());
+}
+
+TEST_F(Table, AutoNumbersAreGivenAtPost) {
+  db::TDAOTable t;
+  Use(t, "COUNTER");
+  for (const char* name : {"a", "b"}) {
+    t.Append();
+    EXPECT_TRUE(t.FieldByName("NO").IsNull());
+    t.FieldByName("NAME").SetAsString(name);
+    t.Post();
+  }
+  EXPECT_EQ(t.FieldByName("NO").AsInteger(), 2);
+  t.First();
+  EXPECT_EQ(t.FieldByName("NO").AsInteger(), 1);
 }
