@@ -75,14 +75,19 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double AppendThroughTable(const std::string& file, const std::vector<Row>& rows) {
-  db::TDAODatabase database;
+void OpenArtr(db::TDAODatabase& database, db::TDAOTable& t, const std::string& file, const char* index) {
   database.SetDatabaseName(rtl::FromUtf8(file));
   database.Open();
-  db::TDAOTable t;
   t.SetDatabase(&database);
   t.SetTableName("ARTR");
+  t.SetIndexName(index);
   t.Open();
+}
+
+double AppendThroughTable(const std::string& file, const std::vector<Row>& rows) {
+  db::TDAODatabase database;
+  db::TDAOTable t;
+  OpenArtr(database, t, file, "");
   const char* textFields[] = {"DOCNO", "ACCID", "DESC", "TAXNO", "JOBNO", "DPTID",
                               "GLID",  "SALEID", "FLAG", "TAXTYPE", "VATPERIOD"};
   const char* amountFields[] = {"AMOUNT_B", "AMOUNT_D", "VATAMT", "VAT", "INVAMT"};
@@ -135,13 +140,8 @@ double AppendPlain(const std::string& file, const std::vector<Row>& rows) {
 
 double Lookups(const std::string& file, int& found) {
   db::TDAODatabase database;
-  database.SetDatabaseName(rtl::FromUtf8(file));
-  database.Open();
   db::TDAOTable t;
-  t.SetDatabase(&database);
-  t.SetTableName("ARTR");
-  t.SetIndexName("PRIMARYKEY");
-  t.Open();
+  OpenArtr(database, t, file, "PRIMARYKEY");
   std::mt19937 random(42);
   std::vector<rtl::AnsiString> keys;
   for (int i = 0; i < kLookups; ++i) {

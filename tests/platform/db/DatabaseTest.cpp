@@ -124,9 +124,7 @@ TEST_F(Database, ReadOnlyNeverWritesTheFile) {
     d.SetReadOnly(true);
     d.Open();
     db::TDAOTable t;
-    t.SetDatabase(&d);
-    t.SetTableName("ARMST");
-    t.Open();
+    OpenTable(t, d, "ARMST");
     EXPECT_EQ(t.FieldByName("COMP").AsString(), rtl::T("บริษัท ทดสอบ จำกัด"));
     EXPECT_DB_ERROR(t.Append(), "read-only");
     EXPECT_DB_ERROR(t.Delete(), "read-only");
@@ -181,12 +179,9 @@ TEST_F(Database, PostedRowsReachTheDiskWithinASecondAndAtDisconnect) {
     return n;
   };
   db::TDAODatabase d;
-  d.SetDatabaseName(rtl::FromUtf8(file));
-  d.Open();
+  OpenDb(d, file);
   db::TDAOTable t;
-  t.SetDatabase(&d);
-  t.SetTableName("GLMST");
-  t.Open();
+  OpenTable(t, d, "GLMST");
   t.Append();
   t.FieldByName("GLID").SetAsString("3999");
   t.Post();

@@ -26,13 +26,9 @@ TEST(Engine, CompactWritesACopyUnderTheDestinationName) {
   {
     // Rows deleted before the compaction leave no trace in the copy.
     db::TDAODatabase d;
-    d.SetDatabaseName(rtl::FromUtf8(dir.File("_COMP.MDB")));
-    d.Open();
+    OpenDb(d, dir.File("_COMP.MDB"));
     db::TDAOTable t;
-    t.SetDatabase(&d);
-    t.SetTableName("GLMST");
-    t.SetIndexName("PRIMARYKEY");
-    t.Open();
+    OpenTable(t, d, "GLMST", "PRIMARYKEY");
     ASSERT_TRUE(t.FindKey({"2000"}));
     t.Delete();
   }
@@ -40,13 +36,9 @@ TEST(Engine, CompactWritesACopyUnderTheDestinationName) {
   db::TDBEngine::Instance().CompactDatabase(rtl::FromUtf8(source), rtl::FromUtf8(target), "", 0, "");
   EXPECT_TRUE(rtl::DeleteFile(source));
   db::TDAODatabase d;
-  d.SetDatabaseName(rtl::FromUtf8(dir.File("DATA2002")));
-  d.Open();
+  OpenDb(d, dir.File("DATA2002"));
   db::TDAOTable t;
-  t.SetDatabase(&d);
-  t.SetTableName("GLMST");
-  t.SetIndexName("PRIMARYKEY");
-  t.Open();
+  OpenTable(t, d, "GLMST", "PRIMARYKEY");
   EXPECT_EQ(t.FieldByName("NAME").AsString(), rtl::T("เงินสด"));
   t.Next();
   EXPECT_TRUE(t.Eof());

@@ -63,9 +63,7 @@ class Query : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildDb(dir.File("DATA.MDB"), kCompany);
-    database.SetDatabaseName(rtl::FromUtf8(dir.File("DATA.MDB")));
-    database.SetExclusive(true);
-    database.Open();
+    OpenDb(database, dir.File("DATA.MDB"), true);
     q.SetDatabase(&database);
   }
   void Set(std::initializer_list<const char*> lines) {
@@ -174,9 +172,7 @@ TEST_F(Query, RightsMergeStatements) {
 
 TEST_F(Query, OptionZeroSkipsRowsAnUpdateCannotChange) {
   db::TDAOTable t;
-  t.SetDatabase(&database);
-  t.SetTableName("PTR");
-  t.Open();
+  OpenTable(t, database, "PTR");
   for (const char* form : {"F2", "F3"}) {
     t.Append();
     t.FieldByName("PASSWORD").SetAsString("U1");
@@ -196,9 +192,7 @@ TEST_F(Query, OptionZeroSkipsRowsAnUpdateCannotChange) {
 
 TEST_F(Query, ReservedWordsAsNamesAndOrdering) {
   db::TDAOTable t;
-  t.SetDatabase(&database);
-  t.SetTableName("PTR");
-  t.Open();
+  OpenTable(t, database, "PTR");
   for (const char* row : {"B2", "A9", "B1"}) {
     t.Append();
     t.FieldByName("PASSWORD").SetAsString("U9");
@@ -261,13 +255,9 @@ ROW NULL, "F3"
 ROW "U2", "F1"
 )");
   db::TDAODatabase target;
-  target.SetDatabaseName(rtl::FromUtf8(dir.File("NEW.MDB")));
-  target.SetExclusive(true);
-  target.Open();
+  OpenDb(target, dir.File("NEW.MDB"), true);
   db::TDAOTable after;
-  after.SetDatabase(&target);
-  after.SetTableName("PTR");
-  after.Open();
+  OpenTable(after, target, "PTR");
 
   const rtl::AnsiString file = rtl::FromUtf8(dir.File("NEW.MDB"));
   Set({("INSERT INTO PTR IN \"" + file + "\"").c_str(), "SELECT PTR.* FROM PTR"});
@@ -278,8 +268,7 @@ ROW "U2", "F1"
   EXPECT_EQ(q.RowsAffected(), 2);
 
   db::TDAODatabase old2;
-  old2.SetDatabaseName(rtl::FromUtf8(dir.File("OLD2.MDB")));
-  old2.Open();
+  OpenDb(old2, dir.File("OLD2.MDB"));
   db::TDAOQuery copy;
   copy.SetDatabase(&old2);
   copy.SQL().Add("INSERT INTO PTR IN \"" + file + "\"");

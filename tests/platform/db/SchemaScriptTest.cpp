@@ -60,14 +60,10 @@ FIELD DOCNO TEXT 10
 INDEX DOCNO ON DOCNO
 )");
   db::TDAODatabase d;
-  d.SetDatabaseName(rtl::FromUtf8(dir.File("T.MDB")));
-  d.Open();
+  OpenDb(d, dir.File("T.MDB"));
   for (const char* name : {"APTR", "ARDISC"}) {
     db::TDAOTable t;
-    t.SetDatabase(&d);
-    t.SetTableName(name);
-    t.SetIndexName("DOCNO");
-    EXPECT_NO_THROW(t.Open());
+    EXPECT_NO_THROW(OpenTable(t, d, name, "DOCNO"));
   }
   EXPECT_THROW(BuildDb(dir.File("T.MDB"), "TABLE X\nFIELD A LONG"), rtl::EDatabaseError);  // exists
   EXPECT_THROW(BuildDb(dir.File("U.MDB"), "TABLE X\nFIELD A LONG\nINDEX I ON B"), rtl::EDatabaseError);

@@ -48,15 +48,9 @@ class Table : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildDb(dir.File("C.MDB"), kSchema);
-    database.SetDatabaseName(rtl::FromUtf8(dir.File("C.MDB")));
-    database.Open();
+    OpenDb(database, dir.File("C.MDB"));
   }
-  void Use(db::TDAOTable& t, const char* table, const char* index = "") {
-    t.SetDatabase(&database);
-    t.SetTableName(table);
-    t.SetIndexName(index);
-    t.Open();
-  }
+  void Use(db::TDAOTable& t, const char* table, const char* index = "") { OpenTable(t, database, table, index); }
   void Add(db::TDAOTable& t, const char* docno, int line, const char* trtype = "01") {
     t.Append();
     t.FieldByName("DOCNO").SetAsString(docno);
