@@ -205,6 +205,7 @@ TField* TDAODataset::FindField(std::string_view name) {
 
 TField& TDAODataset::FieldByName(std::string_view name) {
   if (TField* f = FindField(name)) return *f;
+  if (!Active()) Refuse("is closed: field " + rtl::AnsiString(name) + " cannot be reached");
   Refuse("field " + rtl::AnsiString(name) + " not found");
 }
 

@@ -216,6 +216,8 @@ TEST_F(Table, FieldsAreFoundByNameWithoutRegardToCase) {
   EXPECT_EQ(&t.FieldByName("docno"), t.FindField("DocNo"));
   EXPECT_EQ(t.FindField("NOSUCH"), nullptr);
   EXPECT_DB_ERROR(t.FieldByName("NOSUCH"), "INVCARD", "NOSUCH", "not found");
+  t.Close();
+  EXPECT_DB_ERROR(t.FieldByName("DOCNO"), "INVCARD", "closed");
   db::TDAOTable missing;
   missing.SetDatabase(&database);
   missing.SetTableName("NOTABLE");
