@@ -1,6 +1,6 @@
 // Appends of a 20-column row through TDAOTable, one post each, against a plain SQLite loop
 // that inserts the same rows with one prepared statement in one transaction; then find-by-key
-// look-ups on the filled table. Prints the figures and the ratio.
+// look-ups on the filled table, and emptying it row by row. Prints the figures and the ratio.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -156,6 +156,16 @@ double Lookups(const std::string& file, int& found) {
   return Seconds(start);
 }
 
+double EmptyRowByRow(const std::string& file) {
+  db::TDAODatabase database;
+  db::TDAOTable t;
+  OpenArtr(database, t, file, "");
+  const auto start = std::chrono::steady_clock::now();
+  for (t.First(); !t.Eof();) t.Delete();
+  database.Close();
+  return Seconds(start);
+}
+
 }  // namespace
 
 int main() {
@@ -175,6 +185,7 @@ int main() {
   }
   int found = 0;
   const double lookupSeconds = Lookups(layer, found);
+  const double emptySeconds = EmptyRowByRow(layer);
 
   const double plainRate = kRows / plainSeconds, layerRate = kRows / layerSeconds;
   std::printf("appends of a 20-column row, %d rows, best of 3\n", kRows);
@@ -183,6 +194,7 @@ int main() {
   std::printf("  ratio layer / plain: %.2f (required: at least 0.50)\n", layerRate / plainRate);
   std::printf("find by key on a %d-row table: %.0f look-ups/s (%d of %d found)\n", kRows, kLookups / lookupSeconds,
               found, kLookups);
+  std::printf("emptying that table row by row (First, then Delete until Eof): %.0f rows/s\n", kRows / emptySeconds);
   std::filesystem::remove_all(dir);
   return layerRate / plainRate >= 0.5 ? 0 : 1;
 }
