@@ -91,9 +91,10 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
     fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
     const std::string n = std::to_string(i + 1);
-    columns += (i ? ", " : "") + QuoteName(c.name);
-    marks += (i ? ", ?" : "?") + n;
-    sets += (i ? ", " : "") + QuoteName(c.name) + " = ?" + n;
+    columns.append(i ? ", " : "").append(QuoteName(c.name));
+    marks += i ? ", ?" : "?";
+    marks += n;
+    sets.append(i ? ", " : "").append(QuoteName(c.name)).append(" = ?").append(n);
   }
   const std::string t = QuoteName(table.name);
   const std::string last = std::to_string(tableColumns.size() + 1);

@@ -26,8 +26,10 @@ void TField::Writing(Make make, Shown shown) {
   try {
     v = make();
   } catch (const rtl::Exception& e) {
-    throw rtl::EDatabaseError("Field " + def_.name + " of " + owner_.Label() + " (" + DescribeKind(def_.kind, def_.width) +
-                              ") cannot take the value " + shown() + ": " + e.Message());
+    rtl::AnsiString message = "Field " + def_.name + " of " + owner_.Label();
+    message.append(" (").append(DescribeKind(def_.kind, def_.width)).append(") cannot take the value ");
+    message.append(shown()).append(": ").append(e.Message());
+    throw rtl::EDatabaseError(message);
   }
   owner_.StoreValue(index_, std::move(v));
 }
@@ -55,7 +57,7 @@ bool TField::AsBoolean() const {
 }
 
 void TField::SetAsString(std::string_view text) {
-  Writing([&] { return TextToValue(def_.kind, text); }, [&] { return "\"" + rtl::AnsiString(text) + "\""; });
+  Writing([&] { return TextToValue(def_.kind, text); }, [&] { return rtl::AnsiString("\"").append(text).append("\""); });
 }
 void TField::SetAsCurrency(rtl::Currency value) {
   Writing([&] { return CurrencyToValue(def_.kind, value); }, [&] { return rtl::CurrToStr(value); });

@@ -130,11 +130,14 @@ class Translator {
                " SET " + sets + where;
   }
 
+  // The placeholder of the last binding.
+  std::string Placeholder() const { return std::string("?").append(std::to_string(out_.bindings.size())); }
+
   std::string Bind(Value v) {
     SqlBinding b;
     b.value = std::move(v);
     out_.bindings.push_back(std::move(b));
-    return "?" + std::to_string(out_.bindings.size());
+    return Placeholder();
   }
 
   // The value of EXPR as it goes into column C.
@@ -223,7 +226,7 @@ class Translator {
         SqlBinding b;
         b.param = e.text;
         out_.bindings.push_back(std::move(b));
-        r.sql = "?" + std::to_string(out_.bindings.size());
+        r.sql = Placeholder();
         r.binding = out_.bindings.size();
         r.kind = EKind::Param;
         return r;

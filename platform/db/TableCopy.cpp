@@ -35,9 +35,10 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
     if (at < 0)
       RefuseStatement(statement, "table " + into->name + " of file " + targetFile + " has no field " + table.columns[i].name);
     targetColumns.push_back(at);
-    read += (i ? ", " : "") + QuoteName(table.columns[i].name);
-    columns += (i ? ", " : "") + QuoteName(into->columns[static_cast<std::size_t>(at)].name);
-    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+    read.append(i ? ", " : "").append(QuoteName(table.columns[i].name));
+    columns.append(i ? ", " : "").append(QuoteName(into->columns[static_cast<std::size_t>(at)].name));
+    marks += i ? ", ?" : "?";
+    marks += std::to_string(i + 1);
   }
   const bool failOnError = (options & kFailOnError) != 0;
   Statement rows(source, "SELECT " + read + " FROM " + QuoteName(table.name) + " ORDER BY rowid");
