@@ -10,7 +10,7 @@ namespace db {
 
 namespace {
 
-// The extension of the last component of a system path, "" when it has none.
+// True when the last component of a system path has a dot.
 bool HasExtension(const rtl::AnsiString& name) {
   const std::size_t slash = name.find_last_of("\\/:");
   const std::size_t dot = name.rfind('.');
@@ -28,16 +28,19 @@ TDAODatabase::~TDAODatabase() {
 }
 
 void TDAODatabase::SetDatabaseName(const rtl::AnsiString& name) {
+  if (name == databaseName_) return;
   if (Connected()) throw rtl::EDatabaseError("Cannot change the name of a connected database (" + databaseName_ + ")");
   databaseName_ = name;
 }
 
 void TDAODatabase::SetExclusive(bool exclusive) {
+  if (exclusive == exclusive_) return;
   if (Connected()) throw rtl::EDatabaseError("Cannot change Exclusive of a connected database (" + databaseName_ + ")");
   exclusive_ = exclusive;
 }
 
 void TDAODatabase::SetReadOnly(bool readOnly) {
+  if (readOnly == readOnly_) return;
   if (Connected()) throw rtl::EDatabaseError("Cannot change ReadOnly of a connected database (" + databaseName_ + ")");
   readOnly_ = readOnly;
 }

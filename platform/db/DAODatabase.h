@@ -24,7 +24,8 @@ class TDAODatabase {
   TDAODatabase& operator=(const TDAODatabase&) = delete;
 
   const rtl::AnsiString& DatabaseName() const { return databaseName_; }
-  // Changing the name, Exclusive or ReadOnly of a connected database raises.
+  // Changing the name, Exclusive or ReadOnly of a connected database raises (setting the
+  // value it has already does nothing).
   void SetDatabaseName(const rtl::AnsiString& name);
   bool Exclusive() const { return exclusive_; }
   void SetExclusive(bool exclusive);

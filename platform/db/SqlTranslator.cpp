@@ -153,7 +153,7 @@ class Translator {
         if (expr.kind == SqlExpr::Kind::Text) {
           try {
             return Bind(TextToValue(c.kind, expr.text));
-          } catch (const rtl::Exception& ex) {
+          } catch (const rtl::Exception&) {
             Fail("field " + c.name + " cannot take \"" + expr.text + "\"");
           }
         }

@@ -101,6 +101,9 @@ TEST_F(Database, ExclusiveKeepsEveryOtherConnectionOut) {
   first.Close();
   second.Open();
   EXPECT_TRUE(second.Connected());
+  second.SetDatabaseName(name);  // the same name again: nothing to do
+  EXPECT_DB_ERROR(second.SetDatabaseName(name + "X"), "connected");
+  EXPECT_DB_ERROR(second.SetExclusive(false), "connected");
 }
 
 TEST_F(Database, AnOpenDatabaseCannotBeRenamedOrDeleted) {
