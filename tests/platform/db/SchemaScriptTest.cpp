@@ -1,3 +1,7 @@
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
 #include "platform/rtl/Exceptions.h"
@@ -69,4 +73,19 @@ INDEX DOCNO ON DOCNO
   EXPECT_THROW(BuildDb(dir.File("U.MDB"), "TABLE X\nFIELD A LONG\nINDEX I ON B"), rtl::EDatabaseError);
   EXPECT_FALSE(rtl::FileExists(dir.File("U.MDB")));
   EXPECT_THROW(BuildDb(dir.File("V.MDB"), "TABLE X\nFIELD A TEXT 5 REQUIRED\nROW NULL"), rtl::EDatabaseError);
+}
+
+TEST(SchemaScript, TheToolBuildsAFileThatSqliteShowsAsText) {
+  TempFolder dir;
+  std::ofstream(dir.File("schema.txt")) << "TABLE ARMST\nFIELD ACCID TEXT 10\nFIELD COMP TEXT 60\n"
+                                           "ROW \"A001\", \"บริษัท ทดสอบ จำกัด\"\n";
+  const std::string out = dir.File("OUT.MDB");
+  ASSERT_EQ(std::system((std::string(MDBBUILD_EXE) + " " + dir.File("schema.txt") + " " + out).c_str()), 0);
+  EXPECT_NE(std::system((std::string(MDBBUILD_EXE) + " " + dir.File("schema.txt") + " " + out + " 2>/dev/null").c_str()), 0);
+  if (std::system("command -v sqlite3 >/dev/null") != 0) GTEST_SKIP() << "no sqlite3 command";
+  FILE* p = ::popen(("sqlite3 " + out + " 'SELECT COMP FROM ARMST'").c_str(), "r");
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, p), nullptr);
+  ::pclose(p);
+  EXPECT_STREQ(line, "บริษัท ทดสอบ จำกัด\n");
 }
