@@ -1,0 +1,40 @@
+#pragma once
+// Helpers of the xBase tests: the shared fixture folder, scratch folders, file bytes, MD5.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace xbase::test {
+
+// The folder of the Clipper fixture files (read in place, never copied).
+std::string FixtureDir();
+std::string FixturePath(const std::string& file);
+
+// A fresh scratch folder, removed when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, std::string_view bytes);
+
+// Lower-case hex MD5 of the bytes.
+std::string Md5(std::string_view bytes);
+
+// Makes the engine library of this build the one TApolloEnv loads.
+void UseBuiltEngine();
+
+}  // namespace xbase::test
+
+namespace xbase::test {
+// Decodes the fixture notes' escapes: "\xHH" is the byte HH, "\\" a backslash.
+std::string Unescape(std::string_view text);
+}  // namespace xbase::test
