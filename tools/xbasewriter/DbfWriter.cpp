@@ -3,20 +3,24 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/xbase/engine/LittleEndian.h"
+
 namespace xbase {
 
 namespace {
 
-void PutU16(std::string& s, std::size_t at, unsigned v) {
-  s[at] = static_cast<char>(v & 0xFF);
-  s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 void WriteAll(std::FILE* f, const void* data, std::size_t n) {
   if (std::fwrite(data, 1, n, f) != n) throw std::runtime_error("write failed");
+}
+
+// Writes a count into the header at offset and closes the file.
+void CloseWithCount(std::FILE*& f, long offset, std::uint32_t count) {
+  std::string bytes(4, '\0');
+  PutU32(bytes, 0, count);
+  std::fseek(f, offset, SEEK_SET);
+  WriteAll(f, bytes.data(), 4);
+  std::fclose(f);
+  f = nullptr;
 }
 
 }  // namespace
@@ -116,20 +120,8 @@ void DbfWriter::AppendRaw(std::string_view record) {
 void DbfWriter::Finish() {
   if (!file_) return;
   if (options_.endMarker) WriteAll(file_, "\x1A", 1);
-  std::string count(4, '\0');
-  PutU32(count, 0, count_);
-  std::fseek(file_, 4, SEEK_SET);
-  WriteAll(file_, count.data(), 4);
-  std::fclose(file_);
-  file_ = nullptr;
-  if (memo_) {
-    std::string next(4, '\0');
-    PutU32(next, 0, nextMemoBlock_);
-    std::fseek(memo_, 0, SEEK_SET);
-    WriteAll(memo_, next.data(), 4);
-    std::fclose(memo_);
-    memo_ = nullptr;
-  }
+  CloseWithCount(file_, 4, count_);
+  if (memo_) CloseWithCount(memo_, 0, nextMemoBlock_);
 }
 
 }  // namespace xbase

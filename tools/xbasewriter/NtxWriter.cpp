@@ -5,19 +5,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/xbase/engine/LittleEndian.h"
+
 namespace xbase {
 
 namespace {
 
 constexpr unsigned kPage = 1024;
-
-void PutU16(std::string& s, std::size_t at, unsigned v) {
-  s[at] = static_cast<char>(v & 0xFF);
-  s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 struct Entry {
   const std::string* key;

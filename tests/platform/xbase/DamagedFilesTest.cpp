@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/xbase/ApolloTable.h"
 #include "platform/xbase/engine/DbfTable.h"
+#include "platform/xbase/engine/LittleEndian.h"
 #include "platform/xbase/engine/NtxIndex.h"
 #include "platform/xbase/engine/Workarea.h"
 #include "tests/platform/xbase/TestSupport.h"
@@ -32,17 +33,11 @@ std::string ErrorOf(const std::function<void()>& f) {
 
 #define EXPECT_MENTIONS(text, part) EXPECT_NE(std::string(text).find(part), std::string::npos) << (text)
 
-class DamagedFiles : public ::testing::Test {
+class DamagedFiles : public test::ComponentTest {
  protected:
-  static void SetUpTestSuite() { test::UseBuiltEngine(); }
   void SetUp() override {
-    env_ = std::make_unique<TApolloEnv>();
+    ComponentTest::SetUp();
     env_->SetDeleted(true);
-    env_->SetSoftSeek(false);
-  }
-  void TearDown() override {
-    env_->SetDeleted(false);
-    env_->Api().FailNthReadForTesting(0);
   }
 
   // T.DBF: CODE C(8), AMT N(10,2), DAY D, OK L; five records, the third deleted.
@@ -55,28 +50,15 @@ class DamagedFiles : public ::testing::Test {
     return test::ReadBytes(dir_.File("T.DBF"));
   }
   std::unique_ptr<TApolloTable> Open(const char* table, const char* index = "") {
-    auto t = std::make_unique<TApolloTable>(*env_);
-    t->SetDatabaseName(dir_.Path());
-    t->SetTableName(table);
-    t->SetIndexName(index);
-    t->Open();
-    return t;
+    return OpenTable(dir_.Path(), table, index);
   }
   std::vector<std::string> Codes(TApolloTable& t) {
     std::vector<std::string> codes;
     for (t.First(); !t.Eof(); t.Next()) codes.push_back(t.FieldByName("CODE").AsString());
     return codes;
   }
-  static void PutU16(std::string& s, std::size_t at, unsigned v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>(v >> 8);
-  }
-  static void PutU32(std::string& s, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  }
 
   test::ScratchDir dir_;
-  std::unique_ptr<TApolloEnv> env_;
 };
 
 TEST_F(DamagedFiles, Broken1CutShortReadsItsWholeRecordsThenSaysWhatIsMissing) {

@@ -113,24 +113,11 @@ TEST(FixtureIndexes, NumericAndDateKeyEncoding) {
   EXPECT_LT(NumericKey(-1e15, 12, 2), std::string(",########.##"));
 }
 
-class FixtureSeeks : public ::testing::Test {
+class FixtureSeeks : public test::ComponentTest {
  protected:
-  static void SetUpTestSuite() { test::UseBuiltEngine(); }
-  void SetUp() override { env_ = std::make_unique<TApolloEnv>(); }
-  void TearDown() override {
-    env_->SetSoftSeek(false);
-    env_->SetDeleted(false);
-  }
   std::unique_ptr<TApolloTable> Open(const char* table, const char* index) {
-    auto t = std::make_unique<TApolloTable>(*env_);
-    t->SetDatabaseName(test::FixtureDir());
-    t->SetTableName(table);
-    t->SetIndexName(index);
-    t->SetTableType(ttSXNTX);
-    t->Open();
-    return t;
+    return OpenTable(test::FixtureDir(), table, index);
   }
-  std::unique_ptr<TApolloEnv> env_;
 };
 
 TEST_F(FixtureSeeks, IndexOrderThroughTheTable) {

@@ -16,28 +16,14 @@ namespace {
 using test::FixturePath;
 using test::Unescape;
 
-class FixtureTables : public ::testing::Test {
+class FixtureTables : public test::ComponentTest {
  protected:
-  static void SetUpTestSuite() { test::UseBuiltEngine(); }
-  void SetUp() override {
-    env_ = std::make_unique<TApolloEnv>();
-    env_->SetDeleted(false);
-    env_->SetSoftSeek(false);
-  }
-  std::unique_ptr<TApolloTable> OpenTable(const char* name, const char* index = "") {
-    auto t = std::make_unique<TApolloTable>(*env_);
-    t->SetDatabaseName(test::FixtureDir());
-    t->SetTableName(name);
-    t->SetIndexName(index);
-    t->Open();
-    return t;
-  }
+  std::unique_ptr<TApolloTable> OpenTable(const char* name) { return ComponentTest::OpenTable(test::FixtureDir(), name); }
   std::vector<int> RecNos(TApolloTable& t) {
     std::vector<int> r;
     for (t.First(); !t.Eof(); t.Next()) r.push_back(t.RecNo());
     return r;
   }
-  std::unique_ptr<TApolloEnv> env_;
 };
 
 struct FieldFact {

@@ -40,6 +40,28 @@ void WriteBytes(const std::string& path, std::string_view bytes) {
 
 void UseBuiltEngine() { ::setenv(kEngineLibraryVariable, ORV_SDE50_PATH, 1); }
 
+void ComponentTest::SetUp() {
+  env_ = std::make_unique<TApolloEnv>();
+  TearDown();
+}
+
+void ComponentTest::TearDown() {
+  env_->SetDeleted(false);
+  env_->SetSoftSeek(false);
+  env_->Api().FailNthReadForTesting(0);
+}
+
+std::unique_ptr<TApolloTable> ComponentTest::OpenTable(const std::string& folder, std::string_view table,
+                                                       std::string_view index) {
+  auto t = std::make_unique<TApolloTable>(*env_);
+  t->SetDatabaseName(folder);
+  t->SetTableName(table);
+  t->SetIndexName(index);
+  t->SetTableType(ttSXNTX);
+  t->Open();
+  return t;
+}
+
 std::string Md5(std::string_view bytes) {
   static const std::uint32_t k[64] = {
       0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,

@@ -1,9 +1,14 @@
 #pragma once
 // Helpers of the xBase tests: the shared fixture folder, scratch folders, file bytes, MD5.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/xbase/ApolloTable.h"
 
 namespace xbase::test {
 
@@ -31,6 +36,18 @@ std::string Md5(std::string_view bytes);
 
 // Makes the engine library of this build the one TApolloEnv loads.
 void UseBuiltEngine();
+
+// Tests that read through the components: the engine of this build with both of its switches
+// off at the start and again after each test.
+class ComponentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { UseBuiltEngine(); }
+  void SetUp() override;
+  void TearDown() override;
+  std::unique_ptr<TApolloTable> OpenTable(const std::string& folder, std::string_view table,
+                                          std::string_view index = "");
+  std::unique_ptr<TApolloEnv> env_;
+};
 
 }  // namespace xbase::test
 

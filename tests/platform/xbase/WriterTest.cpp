@@ -16,24 +16,12 @@
 namespace xbase {
 namespace {
 
-class WrittenFiles : public ::testing::Test {
+class WrittenFiles : public test::ComponentTest {
  protected:
-  static void SetUpTestSuite() { test::UseBuiltEngine(); }
-  void SetUp() override { env_ = std::make_unique<TApolloEnv>(); }
-  void TearDown() override {
-    env_->SetDeleted(false);
-    env_->SetSoftSeek(false);
-  }
   std::unique_ptr<TApolloTable> Open(const char* table, const char* index = "") {
-    auto t = std::make_unique<TApolloTable>(*env_);
-    t->SetDatabaseName(dir_.Path());
-    t->SetTableName(table);
-    t->SetIndexName(index);
-    t->Open();
-    return t;
+    return OpenTable(dir_.Path(), table, index);
   }
   test::ScratchDir dir_;
-  std::unique_ptr<TApolloEnv> env_;
 };
 
 TEST_F(WrittenFiles, EveryFieldKindWithMemoAndLongText) {
