@@ -52,8 +52,8 @@ long MaxRssKb() {
   return u.ru_maxrss;
 }
 
-const std::vector<xbase::FieldSpec>& Fields() {
-  static const std::vector<xbase::FieldSpec> fields = {
+const std::vector<xbase::FieldDef>& Fields() {
+  static const std::vector<xbase::FieldDef> fields = {
       {"CODE", 'C', 10},     {"NAME", 'C', 30},    {"ADDR", 'C', 40},    {"CITY", 'C', 20},
       {"GROUP", 'C', 4},     {"NOTE", 'C', 30},    {"ID", 'C', 8},       {"AMT1", 'N', 12, 2},
       {"AMT2", 'N', 12, 2},  {"AMT3", 'N', 12, 2}, {"AMT4", 'N', 14, 4}, {"QTY", 'N', 8, 0},

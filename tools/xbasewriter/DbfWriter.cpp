@@ -32,10 +32,10 @@ std::string DbfWriter::NumberText(double value, unsigned length, unsigned decima
   return std::string(text, static_cast<std::size_t>(n));
 }
 
-DbfWriter::DbfWriter(const std::string& hostPath, std::vector<FieldSpec> fields, DbfWriteOptions options)
+DbfWriter::DbfWriter(const std::string& hostPath, std::vector<FieldDef> fields, DbfWriteOptions options)
     : fields_(std::move(fields)), options_(options) {
   bool hasMemo = false;
-  for (const FieldSpec& f : fields_) {
+  for (const FieldDef& f : fields_) {
     recordLength_ += f.length;
     hasMemo = hasMemo || f.type == 'M';
   }
@@ -61,7 +61,7 @@ DbfWriter::DbfWriter(const std::string& hostPath, std::vector<FieldSpec> fields,
   PutU16(header, 8, headerLength);
   PutU16(header, 10, recordLength_);
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const FieldSpec& f = fields_[i];
+    const FieldDef& f = fields_[i];
     const std::size_t at = 32 + 32 * i;
     std::memcpy(&header[at], f.name.data(), std::min<std::size_t>(f.name.size(), 10));
     header[at + 11] = f.type;
@@ -100,7 +100,7 @@ void DbfWriter::Append(const std::vector<std::string>& values, bool deleted) {
   record_[0] = deleted ? '*' : ' ';
   std::size_t at = 1;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const FieldSpec& f = fields_[i];
+    const FieldDef& f = fields_[i];
     std::string v = values[i];
     if (f.type == 'M') v = v.empty() ? std::string() : std::to_string(WriteMemo(v));
     if (v.size() > f.length) throw std::runtime_error("value too long for field " + f.name + ": " + v);

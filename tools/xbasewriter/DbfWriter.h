@@ -10,7 +10,7 @@
 
 namespace xbase {
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;  // up to 10 characters
   char type = 'C';   // C, N, F, D, L, M
   unsigned length = 0;  // C up to 65535 (Clipper keeps the high byte in the decimals byte)
@@ -26,7 +26,7 @@ struct DbfWriteOptions {
 
 class DbfWriter {
  public:
-  DbfWriter(const std::string& hostPath, std::vector<FieldSpec> fields, DbfWriteOptions options = {});
+  DbfWriter(const std::string& hostPath, std::vector<FieldDef> fields, DbfWriteOptions options = {});
   ~DbfWriter();
   DbfWriter(const DbfWriter&) = delete;
   DbfWriter& operator=(const DbfWriter&) = delete;
@@ -48,7 +48,7 @@ class DbfWriter {
  private:
   std::uint32_t WriteMemo(std::string_view text);
 
-  std::vector<FieldSpec> fields_;
+  std::vector<FieldDef> fields_;
   DbfWriteOptions options_;
   std::FILE* file_ = nullptr;
   std::FILE* memo_ = nullptr;

@@ -135,6 +135,7 @@ bool Workarea::SeekNumber(double value) {
 
 rtl::AnsiString Workarea::Memo(std::size_t fieldIndex) {
   const DbfField& field = table_->Fields().at(fieldIndex);
+  if (field.type != 'M') throw rtl::EDatabaseError("Field " + field.name + " of " + table_->Name() + " is no memo field");
   if (Eof()) return {};
   const std::string_view raw(reinterpret_cast<const char*>(record_) + field.offset, field.length);
   std::uint32_t block = 0;
