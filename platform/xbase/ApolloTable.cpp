@@ -267,6 +267,10 @@ void TApolloTable::Open() {
       const std::string indexHost = rtl::ToHostPath(indexFile);
       Check(api_.OpenIndex(handle_, indexHost.c_str(), indexFile.c_str()));
       inUse_.push_back(rtl::FileUseLock::TryAcquire(indexHost, rtl::FileUseLock::Mode::Shared));
+      SdeIndexInfo info{};
+      Check(api_.IndexInfo(handle_, &info));
+      indexKeySize_ = info.keySize;
+      indexKeyType_ = info.keyType;
     }
     const int count = api_.FieldCount(handle_);
     fields_.reserve(static_cast<std::size_t>(count));
@@ -296,6 +300,8 @@ void TApolloTable::Close() {
   api_.Close(handle_);
   handle_ = nullptr;
   record_ = nullptr;
+  indexKeySize_ = 0;
+  indexKeyType_ = 0;
   fields_.clear();
   nameSlots_.clear();
   inUse_.clear();
@@ -371,6 +377,8 @@ bool TApolloTable::FindKey(std::initializer_list<TKeyValue> values) {
       key.text_ += v.text_;
     }
   }
+  if (key.kind_ == TKeyValue::Kind::Text && indexKeyType_ != 'N' && key.text_.size() < indexKeySize_)
+    key.text_.resize(indexKeySize_, ' ');
   const bool soft = api_.SoftSeek() != 0;
   api_.SetSoftSeek(0);
   bool found = false;

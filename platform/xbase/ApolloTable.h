@@ -117,8 +117,9 @@ class TApolloTable {
   // that begins with it; with soft seek on, a miss stands on the next higher key (or the end);
   // off, a miss stands at the end. True when found.
   bool Seek(const TKeyValue& key);
-  // Exact search by the key's values (texts and dates joined into one key), whatever soft
-  // seek says: true and on the record when found, else false and at the end.
+  // Exact search by the key's values (texts and dates joined into one key, which must then
+  // equal the whole index key but for trailing blanks), whatever soft seek says: true and on
+  // the record when found, else false and at the end.
   bool FindKey(std::initializer_list<TKeyValue> values);
 
   // The table's file as the system names it (folder and file name).
@@ -137,6 +138,8 @@ class TApolloTable {
   TTableType tableType_ = ttSXNTX;
   SdeTable* handle_ = nullptr;
   const unsigned char* record_ = nullptr;
+  unsigned indexKeySize_ = 0;
+  char indexKeyType_ = 0;
   std::vector<TApolloField> fields_;
   std::vector<int> nameSlots_;  // open addressing over upper-cased names; -1 = free
   std::vector<std::unique_ptr<rtl::FileUseLock>> inUse_;

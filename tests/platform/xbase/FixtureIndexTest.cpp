@@ -276,6 +276,15 @@ TEST_F(FixtureSeeks, FindKeyIsExactWhateverSoftSeekSays) {
   EXPECT_TRUE(env_->SoftSeek());  // the engine's switch is left as it was
   EXPECT_TRUE(t->FindKey({"QU47", "00200"}));  // values joined into one key
   EXPECT_EQ(t->RecNo(), 644);
+  EXPECT_FALSE(t->FindKey({"QU47001"}));  // the whole key, where a seek takes a prefix
+  EXPECT_TRUE(t->Eof());
+  auto cust = Open("CUST", "CUST");
+  EXPECT_FALSE(cust->FindKey({"K1"}));
+  EXPECT_TRUE(cust->FindKey({"K1058"}));
+  EXPECT_EQ(cust->RecNo(), 97);
+  auto byBalance = Open("CUST", "CUSTB");
+  EXPECT_TRUE(byBalance->FindKey({TKeyValue::Number(-0.01)}));
+  EXPECT_EQ(byBalance->RecNo(), 10);
 }
 
 }  // namespace
