@@ -6,6 +6,8 @@
 #include <random>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FileUse.h"
+#include "platform/rtl/Files.h"
 #include "platform/xbase/ApolloTable.h"
 #include "platform/xbase/engine/NtxIndex.h"
 #include "platform/xbase/engine/NtxKey.h"
@@ -57,6 +59,24 @@ TEST_F(WrittenFiles, EveryFieldKindWithMemoAndLongText) {
   EXPECT_EQ(t->FieldByName("DAY").AsDateTime(), 0);
   EXPECT_FALSE(t->FieldByName("OK").AsBoolean());
   EXPECT_EQ(t->FieldByName("BODY").AsString(), std::string(1500, 'm'));
+}
+
+TEST_F(WrittenFiles, OpenFilesAreInUse) {
+  {
+    DbfWriter w(dir_.File("U.DBF"), {{"CODE", 'C', 4}});
+    w.Append({"A"});
+  }
+  NtxWriter index({"CODE", 4});
+  index.Add("A", 1);
+  index.Write(dir_.File("U.NTX"));
+  auto t = Open("U", "U");
+  for (const char* file : {"U.DBF", "U.NTX"}) {
+    EXPECT_TRUE(rtl::IsFileInUse(dir_.File(file))) << file;
+    EXPECT_FALSE(rtl::DeleteFile(dir_.File(file))) << file;
+  }
+  t->Close();
+  EXPECT_FALSE(rtl::IsFileInUse(dir_.File("U.DBF")));
+  EXPECT_TRUE(rtl::DeleteFile(dir_.File("U.NTX")));
 }
 
 TEST_F(WrittenFiles, DbaseFourMemoBlocks) {
