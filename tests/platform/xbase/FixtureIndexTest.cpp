@@ -266,6 +266,28 @@ TEST_F(FixtureSeeks, ThreeLevelIndexOfDocs) {
   RunSeeks(*env_, *t, "DOCNO", cases, keys);
 }
 
+TEST_F(FixtureSeeks, LastOfTheEqualKeysFollowsTheStoredOrder) {
+  const struct { const char* table; const char* index; const char* field; const char* key; int last; const char* lastKey; } cases[] = {
+      {"CUST", "CUST", "CODE", "W2792", 135, "W2792"},
+      {"CUST", "CUST", "CODE", "K0862", 5, "K0862"},
+      {"DOCS", "DOCS", "DOCNO", "QU4700472", 40, "QU4700472"},
+      {"DOCS", "DOCS", "DOCNO", "QU47001", 643, "QU4700199"},
+      {"DOCS", "DOCS", "DOCNO", "QU46", 1422, "QU4600500"},
+  };
+  for (const auto& c : cases) {
+    auto t = Open(c.table, c.index);
+    ASSERT_TRUE(t->Seek(c.key)) << c.key;
+    int last = 0;
+    rtl::AnsiString lastKey;
+    for (; !t->Eof() && t->FieldByName(c.field).AsString().rfind(c.key, 0) == 0; t->Next()) {
+      last = t->RecNo();
+      lastKey = t->FieldByName(c.field).AsString();
+    }
+    EXPECT_EQ(last, c.last) << c.key;
+    EXPECT_EQ(lastKey, c.lastKey) << c.key;
+  }
+}
+
 TEST_F(FixtureSeeks, FindKeyIsExactWhateverSoftSeekSays) {
   auto t = Open("DOCS", "DOCS");
   env_->SetSoftSeek(true);
