@@ -15,6 +15,13 @@ namespace {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
 std::uint32_t NameHash(std::string_view name) {
   std::uint32_t h = 2166136261u;
   for (char c : name) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
@@ -342,7 +349,7 @@ TApolloField* TApolloTable::FindField(std::string_view name) {
   for (std::size_t slot = NameHash(name) & mask;; slot = (slot + 1) & mask) {
     const int i = nameSlots_[slot];
     if (i < 0) return nullptr;
-    if (rtl::SameText(fields_[static_cast<std::size_t>(i)].name_, name)) return &fields_[static_cast<std::size_t>(i)];
+    if (SameName(fields_[static_cast<std::size_t>(i)].name_, name)) return &fields_[static_cast<std::size_t>(i)];
   }
 }
 

@@ -31,7 +31,10 @@ std::string Shown(std::string_view bytes) {
       safe += static_cast<char>(c);
     }
   }
-  return "\"" + rtl::ToUtf8(safe) + "\"";
+  std::string quoted(1, '"');
+  quoted += rtl::ToUtf8(safe);
+  quoted += '"';
+  return quoted;
 }
 
 bool EndsWithNtx(const std::string& path) {
