@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/HostPath.h"
 #include "platform/xbase/ApolloTable.h"
 #include "platform/xbase/engine/DbfTable.h"
 #include "tests/platform/xbase/TestSupport.h"
@@ -192,6 +193,20 @@ TEST_F(FixtureTables, FieldsByNameWithoutRegardToCase) {
   EXPECT_EQ(t->Fields(1).DataType(), 'N');
   EXPECT_EQ(t->Fields(1).Size(), 12);
   EXPECT_EQ(t->Fields(1).Decimals(), 2);
+}
+
+TEST_F(FixtureTables, DosFolderAndNamesInAnyCase) {
+  rtl::SetDriveRoot('Q', test::FixtureDir());
+  auto t = ComponentTest::OpenTable("Q:\\", "docs", "docs");
+  EXPECT_EQ(t->FileName(), "Q:\\docs.DBF");
+  EXPECT_EQ(t->RecordCount(), 1565);
+  EXPECT_EQ(t->RecNo(), 137);  // the first key of the index
+  try {
+    t->FieldByName("NOPE");
+    FAIL() << "no error";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Field 'NOPE' not found in Q:\\docs.DBF");
+  }
 }
 
 TEST_F(FixtureTables, DocsSampleRecords) {
