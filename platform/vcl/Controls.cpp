@@ -93,7 +93,11 @@ QWidget* TControl::Widget() {
   if (!native_) {
     native_ = CreateNative();
     QWidget* w = native_->AsWidget();
-    if (parent_) w->setParent(parent_->Widget());
+    if (parent_ && !desktopWindow_) w->setParent(parent_->Widget());
+    if (desktopWindow_) {
+      w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+      w->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     w->setFocusPolicy(IsWindowed() ? Qt::ClickFocus : Qt::NoFocus);
     SyncWidget();
   }
@@ -110,7 +114,23 @@ void TControl::SyncWidget() {
   UpdateGeometry();
   w->setFont(ToQFont(font_));
   w->setEnabled(enabled_);
-  if (parent_) w->setVisible(visible_ || IsDesigning());
+  if (parent_ && !desktopWindow_) w->setVisible(visible_ || IsDesigning());
+}
+
+void TControl::SetDesktopWindow(bool on) {
+  if (on == desktopWindow_) return;
+  desktopWindow_ = on;
+  if (!native_) return;
+  QWidget* w = native_->AsWidget();
+  const bool shown = visible_ && w->isVisible();
+  if (on) {
+    w->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+  } else if (parent_) {
+    w->setParent(parent_->Widget(), Qt::Widget);
+  }
+  UpdateGeometry();
+  w->setVisible(shown);
 }
 
 void TControl::UpdateGeometry() {
@@ -133,7 +153,7 @@ void TControl::SetParent(TWinControl* parent) {
     parent_->InsertControl(this);
     if (parentFont_) ParentFontChanged();
     if (parentColor_) ParentColorChanged();
-    if (native_ || parent_->WidgetAllocated()) {
+    if ((native_ || parent_->WidgetAllocated()) && !desktopWindow_) {
       QWidget* w = Widget();
       w->setParent(parent_->Widget());
       SyncWidget();
@@ -157,6 +177,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 
 TPoint TControl::ClientOrigin() const {
+  if (desktopWindow_) return {left_, top_};
   if (native_) {
     const QPoint p = native_->AsWidget()->mapToGlobal(QPoint(0, 0));
     return {p.x(), p.y()};
@@ -188,7 +209,7 @@ void TControl::SetVisible(bool v) {
 }
 
 void TControl::VisibleChanged() {
-  if (native_ && parent_) native_->AsWidget()->setVisible(visible_);
+  if (native_ && (parent_ || desktopWindow_)) native_->AsWidget()->setVisible(visible_);
 }
 
 bool TControl::Showing() const {
@@ -645,7 +666,7 @@ void TWinControl::SyncWidget() {
   if (!WidgetAllocated()) return;
   for (TControl* c : controls_) {
     QWidget* w = c->Widget();
-    if (w->parentWidget() != Widget()) {
+    if (!c->DesktopWindow() && w->parentWidget() != Widget()) {
       w->setParent(Widget());
       c->SyncWidget();
     }

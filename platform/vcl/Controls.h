@@ -145,6 +145,11 @@ class TControl : public TComponent {
   void BringToFront();
 
   virtual bool IsWindowed() const { return false; }
+  // A control whose window lies on the desktop (a drop-down list): its widget is a frameless
+  // top-level window placed in screen coordinates, shown without taking the activation,
+  // while the class library's parent stays the control that owns the drop-down.
+  bool DesktopWindow() const { return desktopWindow_; }
+  void SetDesktopWindow(bool on);
   // The Qt widget, created on first need.
   QWidget* Widget();
   bool WidgetAllocated() const;
@@ -195,6 +200,7 @@ class TControl : public TComponent {
   bool parentFont_ = true;
   bool parentColor_ = false;
   bool clicking_ = false;
+  bool desktopWindow_ = false;
   bool settingParentFont_ = false;
   TColor color_ = clBtnFace;
   TAlign align_ = alNone;

@@ -422,6 +422,10 @@ void TCustomForm::WndProc(TMessage& m) {
       }
       m.Result = 0;
       return;
+    case CM_CANCELMODE:
+      // A mouse press elsewhere or a menu: the focused control ends its mouse mode.
+      if (focused_ && reinterpret_cast<TControl*>(m.LParam) != focused_) focused_->Perform(CM_CANCELMODE, 0, m.LParam);
+      return;
     case CM_DIALOGKEY:
       m.Result = DialogKey(static_cast<WORD>(m.WParam), KeyDataToShiftState(m.LParam)) ? 1 : 0;
       return;

@@ -427,6 +427,8 @@ AnsiString TCustomGrid::GetEditText(int col, int row) {
 
 void TCustomGrid::SetEditText(int col, int row, const AnsiString& value) { OnSetEditText(this, col, row, value); }
 
+bool TCustomGrid::CanEditModify() { return !editor_ || editor_->MaxLength() != -1; }
+
 bool TCustomGrid::CanEditShow() {
   return HasOption(options_, goEditing) && !HasOption(options_, goRowSelect) && !IsDesigning();
 }

@@ -146,7 +146,8 @@ class TCustomGrid : public TCustomControl {
     (void)key;
     return true;
   }
-  virtual bool CanEditModify() { return HasOption(options_, goEditing); }
+  // Yes unless the editor was last loaded with the length limit -1.
+  virtual bool CanEditModify();
   virtual bool CanEditShow();
   void KeyDownFromEditor(WORD& key, TShiftState shift) { KeyDown(key, shift); }
   void KeyPressFromEditor(char& key) { KeyPress(key); }

@@ -55,9 +55,14 @@ class NativePaintContext : public DeviceContext {
     SetDevice(nullptr);
     if (native_) n.PaintNativeNow(event_);
     QPainter p(widget_);
-    if (native_) p.setClipRegion(QRegion(widget_->rect()).subtracted(nativeClip_));
-    p.drawImage(0, 0, under_);
-    p.setClipping(false);
+    const QRegion uncovered = QRegion(widget_->rect()).subtracted(nativeClip_);
+    if (!native_) {
+      p.drawImage(0, 0, under_);
+    } else if (!uncovered.isEmpty()) {
+      p.setClipRegion(uncovered);
+      p.drawImage(0, 0, under_);
+      p.setClipping(false);
+    }
     p.drawImage(0, 0, over_);
   }
 

@@ -1,6 +1,7 @@
 // The standard controls the windows use, on a plain form.
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <filesystem>
 
 #include "platform/rtl/Files.h"
@@ -156,6 +157,26 @@ TEST_F(Controls, RightClickPopsUpTheControlsMenu) {
   menu->SetAutoPopup(false);
   ClickAt(*label, 2, 3, mbRight);
   EXPECT_EQ(modal.ShownWindows().size(), 1u);
+}
+
+TEST_F(Controls, ADropDownListLiesOnTheDesktopAndLeavesTheFocusAlone) {
+  auto* edit = Add<TEdit>("Edit1");
+  auto* list = new TListBox(form.get());
+  list->SetDesktopWindow(true);
+  list->SetParent(edit);
+  list->SetVisible(false);
+  list->Items()->Add("one");
+  form->Show();
+  edit->SetFocus();
+  SetWindowPos(list, HWND_TOP, 300, 400, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  EXPECT_TRUE(list->Widget()->isWindow());
+  EXPECT_TRUE(list->Widget()->isVisible());
+  EXPECT_EQ(list->Widget()->pos(), QPoint(300, 400));
+  EXPECT_EQ(list->ClientToScreen({1, 2}), (TPoint{301, 402}));
+  EXPECT_EQ(form->FocusedControl(), edit);
+  EXPECT_EQ(list->ParentForm(), form.get());
+  SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  EXPECT_FALSE(list->Widget()->isVisible());
 }
 
 class DriveFolders : public Controls {
