@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -29,7 +30,12 @@ const ClassInfo& TApplication::StaticClassInfo() {
   return info;
 }
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+  // The title is the program's file name without extension.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && !exe.stem().empty()) Title = exe.stem().string();
+}
 
 TApplication::~TApplication() = default;
 

@@ -179,7 +179,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 TPoint TControl::ClientOrigin() const {
   if (desktopWindow_) return {left_, top_};
   if (native_) {
-    const QPoint p = native_->AsWidget()->mapToGlobal(QPoint(0, 0));
+    const QWidget* w = native_->AsWidget();
+    const int frame = (w->width() - ClientWidth()) / 2;
+    const QPoint p = w->mapToGlobal(QPoint(frame, frame));
     return {p.x(), p.y()};
   }
   TPoint p{left_, top_};
@@ -717,17 +719,23 @@ const ClassInfo& TCustomControl::StaticClassInfo() {
 
 TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {}
 
-void TCustomControl::PaintWindow(HDC dc) {
-  canvas_.SetHandle(dc);
-  canvas_.Font().Assign(*Font());
-  canvas_.Brush().SetColor(Color());
+// Paint on a canvas attached to the paint context for the call, set to the control's font and colour.
+template <class F>
+static void PaintOn(TCanvas& canvas, HDC dc, TControl& control, F&& paint) {
+  canvas.SetHandle(dc);
+  canvas.Font().Assign(*control.Font());
+  canvas.Brush().SetColor(control.Color());
   try {
-    Paint();
+    paint();
   } catch (...) {
-    canvas_.SetHandle(nullptr);
+    canvas.SetHandle(nullptr);
     throw;
   }
-  canvas_.SetHandle(nullptr);
+  canvas.SetHandle(nullptr);
+}
+
+void TCustomControl::PaintWindow(HDC dc) {
+  PaintOn(canvas_, dc, *this, [this] { Paint(); });
 }
 
 const ClassInfo& TGraphicControl::StaticClassInfo() {
@@ -744,16 +752,7 @@ void TGraphicControl::WndProc(TMessage& m) {
       Repaint();
       return;
     }
-    canvas_.SetHandle(dc);
-    canvas_.Font().Assign(*Font());
-    canvas_.Brush().SetColor(Color());
-    try {
-      Paint();
-    } catch (...) {
-      canvas_.SetHandle(nullptr);
-      throw;
-    }
-    canvas_.SetHandle(nullptr);
+    PaintOn(canvas_, dc, *this, [this] { Paint(); });
     return;
   }
   TControl::WndProc(m);

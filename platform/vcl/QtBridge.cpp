@@ -148,6 +148,21 @@ void DeliverMouse(TControl* control, QMouseEvent* e) {
 
 }  // namespace
 
+bool ClientAreaFilter::eventFilter(QObject* watched, QEvent* e) {
+  (void)watched;
+  if (!control_ || !control_->Native() || control_->Native()->Control() != control_) return false;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      Guarded([&] { DeliverMouse(control_, static_cast<QMouseEvent*>(e)); });
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool NativeWidget::RouteEvent(QEvent* e) {
   TControl* c = control_;
   switch (e->type()) {

@@ -83,6 +83,20 @@ class Bridged : public Base, public NativeWidget {
   void NativePaint(QPaintEvent* e) override { Base::paintEvent(e); }
 };
 
+// Mouse input of a child widget that is the control's client area (a list's viewport): its
+// coordinates are client coordinates. Install on that child as an event filter.
+class ClientAreaFilter : public QObject {
+ public:
+  ClientAreaFilter(TControl* control, QObject* parent) : QObject(parent), control_(control) {}
+  void Detach() { control_ = nullptr; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  TControl* control_;
+};
+
 // Qt's key to a virtual-key code, and back.
 WORD VirtualKeyOf(const QKeyEvent& e);
 int QtKeyOf(WORD vk);

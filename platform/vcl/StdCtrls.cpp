@@ -410,6 +410,7 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
 
 std::unique_ptr<NativeWidget> TCustomListBox::CreateNative() {
   auto n = std::make_unique<Bridged<QListWidget>>(this);
+  n->viewport()->installEventFilter(new ClientAreaFilter(this, n->viewport()));
   n->setSelectionMode(QAbstractItemView::SingleSelection);
   n->setUniformItemSizes(true);
   QObject::connect(n.get(), &QListWidget::currentRowChanged, [this](int row) {
@@ -489,6 +490,16 @@ void TCustomListBox::SetSorted(bool v) {
   SyncItems();
 }
 
+int TCustomListBox::FrameWidth() const {
+  if (!WidgetAllocated()) return 2;
+  return static_cast<QListWidget*>(const_cast<TCustomListBox*>(this)->Widget())->frameWidth();
+}
+
+int TCustomListBox::ClientWidth() const { return std::max(0, Width() - 2 * FrameWidth()); }
+int TCustomListBox::ClientHeight() const { return std::max(0, Height() - 2 * FrameWidth()); }
+void TCustomListBox::SetClientWidth(int v) { SetWidth(v + 2 * FrameWidth()); }
+void TCustomListBox::SetClientHeight(int v) { SetHeight(v + 2 * FrameWidth()); }
+
 void TCustomListBox::SetBounds(int left, int top, int width, int height) {
   if (integralHeight_ && !IsLoading()) {
     const int ih = ItemHeight();
@@ -514,7 +525,7 @@ TRect TCustomListBox::ItemRect(int index) const {
 int TCustomListBox::ItemAtPos(TPoint p, bool existing) const {
   if (WidgetAllocated()) {
     auto* w = static_cast<QListWidget*>(const_cast<TCustomListBox*>(this)->Widget());
-    const QModelIndex i = w->indexAt(w->viewport()->mapFrom(w, QPoint(p.X, p.Y)));
+    const QModelIndex i = w->indexAt(QPoint(p.X, p.Y));
     if (i.isValid()) return i.row();
     return existing ? -1 : items_.Count();
   }

@@ -146,6 +146,12 @@ class TCustomListBox : public TWinControl {
   void SetSorted(bool v);
   int Count() const { return items_.Count(); }
   void SetBounds(int left, int top, int width, int height) override;
+  // The client area lies inside the list's border.
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetClientWidth(int v) override;
+  void SetClientHeight(int v) override;
+  int FrameWidth() const;
   unsigned DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void WndProc(TMessage& m) override;
   // The client rectangle of an item, in the list's client coordinates.

@@ -1,6 +1,8 @@
 // The standard controls the windows use, on a plain form.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <filesystem>
 
@@ -79,6 +81,28 @@ TEST_F(Controls, ListBoxFindsAndSelectsByText) {
   PressKey(*list, VK_DOWN);
   EXPECT_EQ(list->ItemIndex(), 3);
   EXPECT_EQ(clicks, 1);
+  // A click on an item selects it and fires the mouse-up event in client coordinates.
+  std::vector<TPoint> ups;
+  list->OnMouseUp = TMouseEvent([&](TObject* s, TMouseButton, TShiftState, int x, int y) {
+    EXPECT_EQ(s, list);
+    ups.push_back({x, y});
+  });
+  const TRect second = list->ItemRect(1);
+  QWidget* viewport = list->Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
+  ASSERT_NE(viewport, nullptr);
+  const QPoint at(second.Left + 5, second.Top + 2);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &press);
+  QCoreApplication::sendEvent(viewport, &release);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(ups[0], (TPoint{at.x(), at.y()}));
+  EXPECT_EQ(list->ItemAtPos(ups[0], true), 1);
+  list->SetClientWidth(200);
+  EXPECT_EQ(list->ClientWidth(), 200);
   list->Items()->Clear();
   EXPECT_EQ(list->ItemIndex(), -1);
 }
