@@ -55,8 +55,6 @@ const ClassInfo& TCustomForm::StaticClassInfo() {
           .Enum("BorderStyle", kBorderStyleNames, &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle, bsSizeable)
           .Int("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight)
           .Int("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth)
-          .Bool("KeyPreview", [](TCustomForm& f) { return f.KeyPreview; },
-                [](TCustomForm& f, bool v) { f.KeyPreview = v; }, false)
           .Enum("Position", kPositionNames, &TCustomForm::Position, &TCustomForm::SetPosition, poDesigned)
           .Event("OnActivate", &TCustomForm::OnActivate)
           .Event("OnClose", &TCustomForm::OnClose)

@@ -277,6 +277,14 @@ void TCustomEdit::PushTextToWidget() {
   }
 }
 
+void TCustomEdit::PaintWindow(HDC dc) {
+  dc->PaintNative();
+  if (!static_cast<QLineEdit*>(Widget())->hasFrame()) return;
+  TRect r = ClientRect();
+  Frame3D(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT), 1);
+  Frame3D(dc, r, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT), 1);
+}
+
 void TCustomEdit::ColorChanged() {
   TWinControl::ColorChanged();
   if (WidgetAllocated()) Widget()->setPalette(WithBase(Widget()->palette(), Color()));

@@ -109,6 +109,8 @@ class TCustomEdit : public TWinControl {
   void TextChanged() override;
   // The text the Qt edit shows for the control's text (a mask edit adds its literals).
   virtual void PushTextToWidget();
+  // The native text, then the sunken border of a framed edit.
+  void PaintWindow(HDC dc) override;
   // True while Change runs for an edit of the user (not for a text the program set).
   bool UserChange() const { return userChange_; }
   bool syncing_ = false;

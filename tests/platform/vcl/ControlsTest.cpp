@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QWidget>
 #include <filesystem>
@@ -335,6 +337,25 @@ TEST_F(Controls, RepaintDrawsAtOnceWhileAHandlerHoldsTheThread) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_LT(seen[0], seen[1]);
   EXPECT_LT(seen[1], seen[2]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditLook, AFramedEditShowsASunkenBorder) {
+  TForm form(nullptr);
+  form.SetClientWidth(200);
+  form.SetClientHeight(60);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 10, 121, 21);
+  edit->SetText("abc");
+  form.Show();
+  const QImage shot = form.Widget()->grab().toImage();
+  EXPECT_EQ(shot.pixel(10, 10) & 0xFFFFFF, 0x808080u);   // outer shadow
+  EXPECT_EQ(shot.pixel(130, 30) & 0xFFFFFF, 0xFFFFFFu);  // outer highlight
+  EXPECT_EQ(shot.pixel(11, 11) & 0xFFFFFF, 0x404040u);   // inner dark shadow
 }
 
 }  // namespace
