@@ -1,6 +1,7 @@
 #include "platform/vcl/ModalSeam.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QMenu>
 
@@ -14,10 +15,18 @@ namespace vcl {
 
 namespace {
 
+// Without a screen nobody can answer a modal window: a headless run (tests) that meets one
+// without a test's answer fails at once instead of waiting for ever.
+void RefuseHeadless(const char* what) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    throw EInvalidOperation(rtl::Format("%s on a headless screen, with no answer installed", what));
+}
+
 // The real modal loops of a running program.
 class EventLoopModal : public ModalHandler {
  public:
   int RunModal(TCustomForm& form) override {
+    RefuseHeadless("A modal window");
     while (form.ModalResult() == mrNone && form.Visible()) {
       QApplication::processEvents(QEventLoop::WaitForMoreEvents);
       MSG quit;
@@ -29,6 +38,7 @@ class EventLoopModal : public ModalHandler {
   }
 
   bool RunOpenDialog(TOpenDialog& dialog) override {
+    RefuseHeadless("An open dialog");
     QStringList filters;
     for (const auto& [description, pattern] : dialog.FilterEntries())
       filters << ToQString(description) + " (" + ToQString(pattern).replace(';', ' ') + ")";
@@ -46,6 +56,7 @@ class EventLoopModal : public ModalHandler {
   }
 
   void RunPopupMenu(TPopupMenu& menu, int x, int y) override {
+    RefuseHeadless("A popup menu");
     QMenu box;
     for (int i = 0; i < menu.Count(); ++i) {
       TMenuItem* item = menu.Items(i);

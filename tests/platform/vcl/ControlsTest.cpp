@@ -359,3 +359,16 @@ TEST(EditLook, AFramedEditShowsASunkenBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModalSeam, AHeadlessRunWithoutAnAnswerFailsInsteadOfWaiting) {
+  TForm form(nullptr);
+  EXPECT_THROW(form.ShowModal(), EInvalidOperation);
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(form.Modal());
+  TOpenDialog dialog(nullptr);
+  EXPECT_THROW(dialog.Execute(), EInvalidOperation);
+}
+
+}  // namespace
