@@ -97,7 +97,10 @@ void TCustomLabel::AdjustBounds() {
   TRect r = Rect(0, 0, wordWrap_ ? Width() : 0, 0);
   DrawTextA(dc, t.data(), static_cast<int>(t.size()), &r,
             DT_CALCRECT | DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE));
-  SetBounds(Left(), Top(), wordWrap_ ? Width() : r.Width(), r.Height());
+  const int width = wordWrap_ ? Width() : r.Width();
+  // A right-aligned label keeps its right edge and grows to the left.
+  const int left = alignment_ == taRightJustify ? Left() + Width() - width : Left();
+  SetBounds(left, Top(), width, r.Height());
 }
 
 void TCustomLabel::Paint() {

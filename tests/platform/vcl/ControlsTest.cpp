@@ -372,3 +372,31 @@ TEST(ModalSeam, AHeadlessRunWithoutAnAnswerFailsInsteadOfWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LabelSize, AnAutoSizedLabelFitsItsTextAndARightAlignedOneKeepsItsRightEdge) {
+  TForm form(nullptr);
+  auto* left = new TLabel(&form);
+  left->SetParent(&form);
+  left->SetBounds(10, 10, 200, 13);
+  left->SetCaption(rtl::T("ชื่อ ฐานข้อมูล"));
+  const int width = left->Width();
+  EXPECT_LT(width, 200);
+  EXPECT_EQ(left->Left(), 10);
+  auto* right = new TLabel(&form);
+  right->SetParent(&form);
+  right->SetAlignment(taRightJustify);
+  right->SetBounds(10, 30, 200, 13);
+  right->SetCaption(rtl::T("ชื่อ ฐานข้อมูล"));
+  EXPECT_EQ(right->Width(), width);
+  EXPECT_EQ(right->Left() + right->Width(), 210);
+  auto* fixed = new TLabel(&form);
+  fixed->SetParent(&form);
+  fixed->SetAutoSize(false);
+  fixed->SetBounds(0, 50, 343, 13);
+  fixed->SetCaption("C:\\X");
+  EXPECT_EQ(fixed->Width(), 343);
+}
+
+}  // namespace
