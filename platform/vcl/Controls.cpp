@@ -79,7 +79,6 @@ TControl::~TControl() {
   if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
   if (parent_) parent_->RemoveControl(this);
   DestroyWidget();
-  DiscardMessagesOf(dynamic_cast<TWinControl*>(this));
 }
 
 void TControl::DestroyWidget() {
@@ -432,6 +431,7 @@ const ClassInfo& TWinControl::StaticClassInfo() {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+  DiscardMessagesOf(this);
   // Children go first, with their widgets, before this control's widget.
   while (!controls_.empty()) delete controls_.back();
 }

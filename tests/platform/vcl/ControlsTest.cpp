@@ -288,6 +288,11 @@ TEST(MessageQueue, PeekTakesOutAQueuedCharacterAndFindsTheQuitMessage) {
   DispatchPostedMessages();
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(edit->Text(), "");
+  // Messages queued for a window that goes away go with it.
+  PostMessageA(edit, WM_CHAR, 'y', 0);
+  delete edit;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+  DispatchPostedMessages();
 }
 
 TEST(Screen, CursorAndTicks) {
