@@ -1,0 +1,224 @@
+#pragma once
+// The grid base and the string grid: cells drawn through an overridable cell-drawing
+// operation, a current cell moved by keys and clicks through the selection query, fixed rows
+// and columns, and an in-place cell editor created through an overridable factory.
+#include <vector>
+
+#include "platform/vcl/Mask.h"
+
+namespace vcl {
+
+class EInvalidGridOperation : public EInvalidOperation {
+ public:
+  using EInvalidOperation::EInvalidOperation;
+};
+
+enum TGridOption {
+  goFixedVertLine,
+  goFixedHorzLine,
+  goVertLine,
+  goHorzLine,
+  goRangeSelect,
+  goDrawFocusSelected,
+  goRowSizing,
+  goColSizing,
+  goRowMoving,
+  goColMoving,
+  goEditing,
+  goTabs,
+  goRowSelect,
+  goAlwaysShowEditor,
+  goThumbTracking
+};
+using TGridOptions = unsigned;  // bit i: TGridOption i
+constexpr bool HasOption(TGridOptions set, TGridOption o) { return set & (1u << o); }
+
+enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+using TGridDrawState = unsigned;
+
+class TCustomGrid;
+using TDrawCellEvent = TEvent<TObject*, int, int, TRect, TGridDrawState>;
+using TSelectCellEvent = TEvent<TObject*, int, int, bool&>;
+using TGetEditEvent = TEvent<TObject*, int, int, AnsiString&>;
+using TSetEditEvent = TEvent<TObject*, int, int, const AnsiString&>;
+
+// The editor the grid places over the current cell.
+class TInplaceEdit : public TCustomMaskEdit {
+  VCL_CLASS(TInplaceEdit)
+ public:
+  explicit TInplaceEdit(TComponent* owner);
+  TCustomGrid* Grid() const { return grid_; }
+  // Places the editor over a rectangle of the grid and shows it.
+  void Move(const TRect& rect);
+  void Hide();
+  bool Shown() const { return shown_; }
+  // Fills the editor from the grid's current cell (mask, text, length).
+  virtual void UpdateContents();
+  void Deselect();
+  void SelectAllText();
+
+ protected:
+  // Called whenever the grid moves or resizes the editor.
+  void BoundsChanged() override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char& key) override;
+  void DoExit() override;
+  void Change() override;
+
+ private:
+  TCustomGrid* grid_;
+  bool shown_ = false;
+};
+
+class TCustomGrid : public TCustomControl {
+  VCL_CLASS(TCustomGrid)
+ public:
+  explicit TCustomGrid(TComponent* owner);
+  ~TCustomGrid() override;
+
+  int ColCount() const { return colCount_; }
+  void SetColCount(int v);
+  int RowCount() const { return rowCount_; }
+  void SetRowCount(int v);
+  int FixedCols() const { return fixedCols_; }
+  // "Fixed column count must be less than column count" when not below ColCount.
+  void SetFixedCols(int v);
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int v);
+  int DefaultColWidth() const { return defaultColWidth_; }
+  void SetDefaultColWidth(int v);
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  void SetDefaultRowHeight(int v);
+  int ColWidths(int col) const;
+  void SetColWidths(int col, int width);
+  int RowHeights(int row) const;
+  void SetRowHeights(int row, int height);
+  TGridOptions Options() const { return options_; }
+  void SetOptions(TGridOptions o);
+  TColor FixedColor() const { return fixedColor_; }
+  void SetFixedColor(TColor c);
+  bool DefaultDrawing() const { return defaultDrawing_; }
+  void SetDefaultDrawing(bool v) { defaultDrawing_ = v; }
+  int GridLineWidth() const { return gridLineWidth_; }
+
+  int Col() const { return col_; }
+  int Row() const { return row_; }
+  // Moves the current cell (through the selection query); "Grid index out of range" outside.
+  void SetCol(int c);
+  void SetRow(int r);
+  void FocusCell(int col, int row);
+  int LeftCol() const { return leftCol_; }
+  int TopRow() const { return topRow_; }
+  void SetLeftCol(int c);
+  void SetTopRow(int r);
+  int VisibleColCount() const;
+  int VisibleRowCount() const;
+
+  TRect CellRect(int col, int row) const;
+  // The cell at a client point; -1 for a coordinate outside the cells.
+  void MouseToCell(int x, int y, int& col, int& row) const;
+  void InvalidateCell(int col, int row);
+  void InvalidateCol(int col);
+  void InvalidateRow(int row);
+  void InvalidateGrid() { Invalidate(); }
+  void InvalidateEditor();
+  void MoveColumn(int from, int to);
+  void MoveRow(int from, int to);
+
+  bool EditorMode() const { return editorMode_; }
+  void SetEditorMode(bool v);
+  TInplaceEdit* InplaceEditor() const { return editor_; }
+
+  TDrawCellEvent OnDrawCell;
+  TSelectCellEvent OnSelectCell;
+  TGetEditEvent OnGetEditMask;
+  TGetEditEvent OnGetEditText;
+  TSetEditEvent OnSetEditText;
+  TNotifyEvent OnTopLeftChanged;
+  unsigned DialogCode() const override;
+
+  // What the editor asks of the grid (overridable by derived grids).
+  virtual AnsiString GetEditMask(int col, int row);
+  virtual AnsiString GetEditText(int col, int row);
+  virtual void SetEditText(int col, int row, const AnsiString& value);
+  virtual int GetEditLimit() { return 0; }
+  virtual bool CanEditAcceptKey(char key) {
+    (void)key;
+    return true;
+  }
+  // Yes unless the editor was last loaded with the length limit -1.
+  virtual bool CanEditModify();
+  virtual bool CanEditShow();
+  void KeyDownFromEditor(WORD& key, TShiftState shift) { KeyDown(key, shift); }
+  void KeyPressFromEditor(char& key) { KeyPress(key); }
+
+ protected:
+  TColor DefaultColor() const override { return clWindow; }
+  void Paint() override;
+  virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
+  // The selection query: may refuse a move of the current cell (fires OnSelectCell).
+  virtual bool SelectCell(int col, int row);
+  // After ColCount or RowCount changed.
+  virtual void SizeChanged(int oldColCount, int oldRowCount) {
+    (void)oldColCount;
+    (void)oldRowCount;
+  }
+  virtual void ColumnMoved(int from, int to);
+  virtual void RowMoved(int from, int to);
+  virtual void TopLeftChanged();
+  virtual TInplaceEdit* CreateEditor();
+  void ShowEditor();
+  void HideEditor();
+  void UpdateEditor();
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char& key) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void BoundsChanged() override;
+
+ private:
+  void MoveCurrent(int col, int row, bool check);
+  void ScrollIntoView(int col, int row);
+  void ResizeCounts(int cols, int rows);
+  int colCount_ = 5;
+  int rowCount_ = 5;
+  int fixedCols_ = 1;
+  int fixedRows_ = 1;
+  int defaultColWidth_ = 64;
+  int defaultRowHeight_ = 24;
+  std::vector<int> colWidths_;
+  std::vector<int> rowHeights_;
+  TGridOptions options_;
+  TColor fixedColor_ = clBtnFace;
+  bool defaultDrawing_ = true;
+  int gridLineWidth_ = 1;
+  int col_ = 1;
+  int row_ = 1;
+  int leftCol_ = 1;
+  int topRow_ = 1;
+  bool editorMode_ = false;
+  TInplaceEdit* editor_ = nullptr;
+};
+
+class TStringGrid : public TCustomGrid {
+  VCL_CLASS(TStringGrid)
+ public:
+  explicit TStringGrid(TComponent* owner) : TCustomGrid(owner) {}
+  AnsiString Cells(int col, int row) const;
+  // Writing the current cell while its editor shows reloads the editor.
+  void SetCells(int col, int row, const AnsiString& value);
+  AnsiString GetEditText(int col, int row) override;
+  void SetEditText(int col, int row, const AnsiString& value) override;
+
+ protected:
+  void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
+  void ColumnMoved(int from, int to) override;
+  void RowMoved(int from, int to) override;
+
+ private:
+  std::vector<std::vector<AnsiString>> cells_;  // [row][col], grown on writing
+  bool editUpdate_ = false;
+};
+
+}  // namespace vcl
