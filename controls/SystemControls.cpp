@@ -1,0 +1,10 @@
+#include "controls/SystemControls.h"
+
+#include "controls/OMaskEdit.h"
+#include "controls/Olabel.h"
+#include "platform/vcl/TypeInfo.h"
+
+void RegisterSystemControls() {
+  vcl::RegisterClass<TOMaskEdit>();
+  vcl::RegisterClass<TOlabel>();
+}
