@@ -1,0 +1,137 @@
+// One company database: moved aside, rebuilt on the template, its tables copied back,
+// corrected, the old file deleted and the result compacted.
+#include "platform/db/DBEngine.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/UntypedFile.h"
+#include "upgrade/UpgradeRun.h"
+
+namespace {
+
+const char* const kOldFile = "0OLD.MDB";
+const char* const kCompactFile = "COMP.MDB";
+
+// A text between double quotes in a statement, a quote inside doubled, so that the file name
+// can only ever be a file name.
+rtl::AnsiString QuotedText(const rtl::AnsiString& text) {
+  rtl::AnsiString out = "\"";
+  for (char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+TUpgradeRun::TUpgradeRun() {
+  CONFIG.SQL().Add("SELECT MENUITEM.* ");
+  CONFIG.SQL().Add("FROM MENUITEM");
+  CONFIG.SQL().Add("ORDER BY GROUP,LINE");
+}
+
+TUpgradeRun::~TUpgradeRun() = default;
+
+rtl::TStringList CopyStatement(const rtl::AnsiString& name, const rtl::AnsiString& companyFile) {
+  // ORDER is a reserved word of the statement language.
+  const rtl::AnsiString t = rtl::UpperCase(name) == "ORDER" ? "[" + name + "]" : name;
+  rtl::TStringList lines;
+  lines.Add("INSERT INTO " + t + " IN " + QuotedText(companyFile));
+  lines.Add("SELECT " + t + ".* FROM " + t);
+  return lines;
+}
+
+int TUpgradeRun::IndexOfStdTable(const rtl::AnsiString& name) const {
+  const rtl::AnsiString wanted = rtl::UpperCase(name);
+  for (int i = 0; i < StdTables->Count(); ++i) {
+    if (rtl::UpperCase((*StdTables)[i]) == wanted) return i;
+  }
+  return -1;
+}
+
+void TUpgradeRun::CopyDataFile(const rtl::AnsiString& source, const rtl::AnsiString& destination) {
+  rtl::TUntypedFile from, to;
+  from.Reset(source);
+  to.Rewrite(destination);
+  try {
+    char buffer[2048];
+    for (;;) {
+      const std::size_t read = from.BlockRead(buffer, sizeof buffer);
+      if (read == 0) break;
+      // A short write is a full disk: the copy must not stand as a complete template.
+      if (to.BlockWrite(buffer, read) < read) throw rtl::EInOutError(rtl::InOutErrorText(101), 101);
+    }
+    from.Close();
+    to.Close();
+  } catch (...) {
+    if (to.IsOpen()) to.Close();
+    rtl::DeleteFile(destination);
+    throw;
+  }
+}
+
+void TUpgradeRun::CopyTablesBack(const rtl::TStringList& oldTables, const rtl::AnsiString& companyFile) {
+  for (int i = 0; i < oldTables.Count(); ++i) {
+    const rtl::AnsiString name = oldTables[i];
+    ShowStatus(name, true);
+    if (IndexOfStdTable(name) >= 0 && rtl::UpperCase(name) != "ADJCODE1") {
+      SQL2.SQL().Assign(CopyStatement(name, companyFile));
+      SQL2.Execute(0);
+    }
+    SetProgressPosition(ProgressPosition() + 1);
+  }
+}
+
+bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
+  SetBusyCursor(true);
+  ShowCompanyFile(companyFile);
+  const rtl::AnsiString oldFile = rtl::ExtractFilePath(CompanyFileText()) + kOldFile;
+  // A rename never replaces: a 0OLD.MDB left by an earlier run stops here, untouched.
+  if (!rtl::RenameFile(CompanyFileText(), oldFile)) {
+    ShowMessage(rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"));
+    ShowMessage(rtl::T("UPGRADE ไม่สมบูรณ์"));
+    SetBusyCursor(false);
+    CloseWindow();
+    return false;
+  }
+  try {
+    CopyDataFile(TemplateText(), CompanyFileText());
+  } catch (...) {
+    // No template copy stands under the company's name: the old file goes back there.
+    rtl::RenameFile(oldFile, CompanyFileText());
+    throw;
+  }
+  DB.SetExclusive(true);
+  DB.SetDatabaseName(oldFile);
+  DB.Open();
+  SQL2.SetDatabase(&DB);
+  DBSTD.SetExclusive(true);
+  DBSTD.SetDatabaseName(CompanyFileText());
+  DBSTD.Open();
+
+  StdTables = std::make_unique<rtl::TStringList>();
+  rtl::TStringList oldTables;
+  DBSTD.GetTableNames(*StdTables);
+  DB.GetTableNames(oldTables);
+  SetProgressMax(oldTables.Count() - 1);
+  CopyTablesBack(oldTables, CompanyFileText());
+  FixUpgradedData();
+  DB.Close();
+  DBSTD.Close();
+  rtl::DeleteFile(oldFile);
+  CompactCompanyDatabase();
+  SetBusyCursor(false);
+  StdTables.reset();
+  return true;
+}
+
+void TUpgradeRun::CompactCompanyDatabase() {
+  db::TDBEngine& engine = db::TDBEngine::Instance();
+  if (!rtl::RenameFile(CompanyFileText(), kCompactFile)) {
+    ShowMessage("Rename Error Can not Compact");
+    return;
+  }
+  engine.CompactDatabase(kCompactFile, CompanyFileText(), "", 0, "");
+  if (!rtl::DeleteFile(kCompactFile)) ShowMessage(rtl::AnsiString("CAN NOT DELETE FILE :") + kCompactFile);
+}
