@@ -1,0 +1,128 @@
+// Upgrade of one company database of 1,000,000 rows over 40 tables (rebuild on the template,
+// one copy statement per table, the corrections, the rights merge, the compaction) against
+// SQLite's own copy of every row of the same database (VACUUM INTO). Prints both and the ratio.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/rtl/CodePage874.h"
+#include "tests/upgrade/RecordingRun.h"
+#include "tools/mdbbuild/SchemaScript.h"
+
+namespace {
+
+constexpr int kTables = 40;
+constexpr int kRows = 1000000;
+
+// 35 tables of documents, and the tables the corrections and the merge work on.
+std::string Schema(bool withTemplateRows) {
+  std::string s;
+  for (int t = 1; t <= 35; ++t) {
+    s += "TABLE DOC" + std::to_string(t) + "\n";
+    s += "FIELD DOCNO TEXT 12\nFIELD DATEDOC DATETIME\nFIELD LINE INTEGER\nFIELD ID TEXT 20\n";
+    s += "FIELD DESC TEXT 60\nFIELD QUAN CURRENCY\nFIELD AMOUNT CURRENCY\nINDEX DOCNO ON DOCNO\n";
+  }
+  s += "TABLE INVMST\nFIELD ID TEXT 20\nFIELD DESC TEXT 60\nFIELD PRNREMARK TEXT 1\nINDEX PRIMARYKEY PRIMARY ON ID\n";
+  s += "TABLE INVCARD\nFIELD DOCNO TEXT 12\nFIELD DATEDOC DATETIME\nFIELD LINE INTEGER\nFIELD ID TEXT 20\n"
+       "FIELD TRTYPE TEXT 2\nFIELD MQUAN CURRENCY\nFIELD MQUANIN CURRENCY\nFIELD MQUANOUT CURRENCY\n"
+       "INDEX COST ON ID, DATEDOC, DOCNO, LINE\n";
+  s += "TABLE GLTR\nFIELD DOCNO TEXT 12\nFIELD GLID TEXT 10\nFIELD DEBIT CURRENCY\nFIELD CREDIT CURRENCY\n";
+  s += "TABLE phead\nFIELD PASSWORD TEXT 10\nFIELD NAME TEXT 60\n";
+  if (withTemplateRows) s += "ROW \"ADMIN\", \"ผู้ดูแลระบบ\"\n";
+  s += "TABLE PTR\nFIELD PASSWORD TEXT 10\nFIELD FORMREP TEXT 20\nFIELD GROUP TEXT 5\nFIELD LINE INTEGER\n"
+       "FIELD OTFLAG TEXT 1\nFIELD SET INTEGER\nFIELD COND1 TEXT 1\nFIELD COND2 TEXT 1\nFIELD COND3 TEXT 1\n"
+       "FIELD COND4 TEXT 1\nFIELD COND5 TEXT 1\n";
+  return s;
+}
+
+void Check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+void Exec(sqlite3* db, const std::string& sql) { Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db); }
+
+// Fills the old database straight through SQLite, in the layer's stored form.
+void Fill(const std::string& file) {
+  sqlite3* db = nullptr;
+  Check(sqlite3_open(file.c_str(), &db), db);
+  Exec(db, "BEGIN");
+  const int bigTables = kTables - 2;  // phead and PTR are small
+  int left = kRows - 3;
+  Exec(db, "INSERT INTO phead VALUES ('USER1', 'พนักงาน 1'), ('USER2', 'พนักงาน 2'), ('USER3', 'พนักงาน 3')");
+  for (int t = 0; t < bigTables; ++t) {
+    const int rows = t == bigTables - 1 ? left : (kRows - 3) / bigTables;
+    left -= rows;
+    std::string sql;
+    if (t < 35) sql = "INSERT INTO DOC" + std::to_string(t + 1) + " VALUES (?1, ?2, ?3, ?4, 'รายการสินค้า ' || ?4, ?3 * 10000, ?3 * 12500)";
+    else if (t == 35) sql = "INSERT INTO INVMST VALUES (?4 || ?1, 'สินค้า', CASE WHEN ?3 % 3 = 0 THEN NULL ELSE 'Y' END)";
+    else if (t == 36) sql = "INSERT INTO INVCARD VALUES (CASE ?3 % 4 WHEN 0 THEN 'AJ' WHEN 1 THEN 'BEG' ELSE 'IV' END || ?1, ?2, ?3, ?4, CASE WHEN ?3 % 2 = 0 THEN '01' ELSE '02' END, 50000, 0, 0)";
+    else sql = "INSERT INTO GLTR VALUES (?1, CASE WHEN ?3 % 5 = 0 THEN ' 1100 ' ELSE '1100' END, CASE WHEN ?3 % 100 = 0 THEN 12345 ELSE ?3 * 10000 END, 0)";
+    sqlite3_stmt* st = nullptr;
+    Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), db);
+    for (int i = 0; i < rows; ++i) {
+      const std::string docno = std::to_string(100000 + i);
+      sqlite3_bind_text(st, 1, docno.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_double(st, 2, 37000 + i % 365);
+      sqlite3_bind_int(st, 3, i % 50 + 1);
+      sqlite3_bind_text(st, 4, "P", -1, SQLITE_STATIC);
+      Check(sqlite3_step(st), db);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+  }
+  Exec(db, "COMMIT");
+  sqlite3_close(db);
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+int main() {
+  char pattern[] = "/tmp/orv_upgrade_bench_XXXXXX";
+  const std::string dir = ::mkdtemp(pattern);
+  std::filesystem::create_directory(dir + "/STDDB");
+  mdbbuild::BuildDatabase(rtl::FromUtf8(dir + "/STDDB/BLANK.MDB"), mdbbuild::ParseSchema(Schema(true)));
+  mdbbuild::BuildDatabase(rtl::FromUtf8(dir + "/CONFIG.MDB"), mdbbuild::ParseSchema(
+      "TABLE MENUITEM\nFIELD GROUP TEXT 5\nFIELD LINE INTEGER\nFIELD FORMREP TEXT 20\nFIELD OTFLAG TEXT 1\n"
+      "FIELD PASSWORD TEXT 5\nROW \"A\", 1, \"ARMST\", \"Y\", \"1\"\nROW \"A\", 2, \"SALETR\", \"N\", \"4\"\n"
+      "ROW \"B\", 1, \"GLTR\", \"N\", \"0\"\n"));
+  mdbbuild::BuildDatabase(rtl::FromUtf8(dir + "/DATA.MDB"), mdbbuild::ParseSchema(Schema(false)));
+  Fill(dir + "/DATA.MDB");
+  std::printf("company database: %d rows in %d tables, %.1f MB\n", kRows, kTables,
+              static_cast<double>(std::filesystem::file_size(dir + "/DATA.MDB")) / 1e6);
+
+  auto start = std::chrono::steady_clock::now();
+  {
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2((dir + "/DATA.MDB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    Exec(db, "VACUUM INTO '" + dir + "/COPY.MDB'");
+    sqlite3_close(db);
+  }
+  const double vacuum = Seconds(start);
+  std::filesystem::remove(dir + "/COPY.MDB");
+
+  rtl::SetCurrentDir(rtl::FromUtf8(dir));
+  RecordingRun run;
+  start = std::chrono::steady_clock::now();
+  run.UpgradeAllDatabases();
+  const double upgrade = Seconds(start);
+  if (run.messages != std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}) {
+    std::fprintf(stderr, "upgrade did not complete: %s\n", run.messages.empty() ? "" : run.messages[0].c_str());
+    return 1;
+  }
+  std::printf("SQLite VACUUM INTO:   %8.3f s\n", vacuum);
+  std::printf("upgrade (whole run):  %8.3f s\n", upgrade);
+  std::printf("ratio upgrade/vacuum: %8.2f (goal: at most 3)\n", upgrade / vacuum);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
