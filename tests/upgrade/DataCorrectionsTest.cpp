@@ -3,21 +3,9 @@
 
 namespace {
 
-const char* kCompany = R"(
-TABLE INVMST
-FIELD ID TEXT 20
-FIELD PRNREMARK TEXT 1
-ROW "I1", "Y"
-ROW "I2", "N"
-ROW "I3", NULL
-ROW "I4", "X"
-ROW "I5", ""
-TABLE INVCARD
-FIELD DOCNO TEXT 10
-FIELD TRTYPE TEXT 2
-FIELD MQUAN CURRENCY
-FIELD MQUANIN CURRENCY
-FIELD MQUANOUT CURRENCY
+const std::string kCompany = kInvmstLayout +
+                             "ROW \"I1\", \"Y\"\nROW \"I2\", \"N\"\nROW \"I3\", NULL\nROW \"I4\", \"X\"\nROW \"I5\", \"\"\n" +
+                             kInvcardLayout + R"(
 ROW "AJ0001", "01", 5, 0, 0
 ROW "AJ0002", "02", 3, 0, 0
 ROW "IV0001", "01", 4, 0, 0
@@ -25,49 +13,23 @@ ROW "AJ0003", "00", 2, 0, 0
 ROW "BEG1", "00", 10, 10, 0
 ROW "BEGX", "01", 1, 1, 0
 ROW "XBEG", "01", 6, 0, 0
-TABLE GLTR
-FIELD GLID TEXT 10
-FIELD DOCNO TEXT 10
-FIELD DEBIT CURRENCY
-FIELD CREDIT CURRENCY
+)" + kGltrLayout + R"(
 ROW " 1100 ", "JV1", 10.25, 3
 ROW "2100", "JV2", 10.2550, 0
 ROW "3100 ", "JV3", 10.2450, 0
 ROW "4100", "JV4", 1.2345, NULL
 ROW "5100", "JV5", -1.2350, 0.0001
 ROW "6100", "JV6", 1.2250, 7.5
-TABLE phead
-FIELD PASSWORD TEXT 10
-TABLE PTR
-FIELD PASSWORD TEXT 10
-FIELD FORMREP TEXT 20
-FIELD GROUP TEXT 5
-FIELD LINE LONG
-FIELD OTFLAG TEXT 1
-FIELD SET LONG
-FIELD COND1 TEXT 1
-FIELD COND2 TEXT 1
-FIELD COND3 TEXT 1
-FIELD COND4 TEXT 1
-FIELD COND5 TEXT 1
-)";
+)" + kPheadLayout + kPtrLayout;
 
 class Corrections : public ::testing::Test {
  protected:
   void Fix(const std::string& schema) {
     folder.BuildConfig();
     folder.Build("DATA.MDB", schema);
-    run.CONFIGDB.SetDatabaseName("CONFIG.MDB");
-    run.CONFIGDB.Open();
-    run.CONFIG.SetDatabase(&run.CONFIGDB);
-    run.CONFIG.Open();
-    run.DBSTD.SetExclusive(true);
-    run.DBSTD.SetDatabaseName("DATA.MDB");
-    run.DBSTD.Open();
-    run.FixUpgradedData();
+    FixDatabase(run, folder.File("DATA.MDB"));
   }
   Texts Read(const char* table, const char* field) {
-    run.DBSTD.Close();
     return Column(folder.File("DATA.MDB"), table, field);
   }
   DataFolder folder;
@@ -97,7 +59,7 @@ TEST_F(Corrections, EachStatementChangesOnlyTheRowsItNames) {
 
 TEST_F(Corrections, SecondRunChangesNothingFurther) {
   Fix(kCompany);
-  run.FixUpgradedData();
+  FixDatabase(run, folder.File("DATA.MDB"));
   EXPECT_EQ(Read("INVMST", "PRNREMARK"), (Texts{"Y", "N", "Y", "Y", "Y"}));
   EXPECT_EQ(Read("INVCARD", "MQUANIN"), (Texts{"5", "0", "0", "0", "0"}));
   EXPECT_EQ(Read("GLTR", "DEBIT"), (Texts{"10.25", "10.26", "10.24", "1.23", "-1.24", "1.22"}));

@@ -12,56 +12,18 @@ ROW "B", 3, "FRM4", "N", "4"
 ROW "B", 1, "FRM3", "Y", "2"
 )";
 
-const char* kCompanyTables = R"(
-TABLE phead
-FIELD PASSWORD TEXT 10
-FIELD NAME TEXT 30
-ROW "U1", "สมชาย"
-ROW "U2", "สมหญิง"
-TABLE PTR
-FIELD PASSWORD TEXT 10
-FIELD FORMREP TEXT 20
-FIELD GROUP TEXT 5
-FIELD LINE LONG
-FIELD OTFLAG TEXT 1
-FIELD SET LONG
-FIELD COND1 TEXT 1
-FIELD COND2 TEXT 1
-FIELD COND3 TEXT 1
-FIELD COND4 TEXT 1
-FIELD COND5 TEXT 1
+const std::string kCompanyTables = kPheadLayout + "ROW \"U1\", \"สมชาย\"\nROW \"U2\", \"สมหญิง\"\n" + kPtrLayout + R"(
 ROW "U9", "FRM9", "A", 1, "N", 0, "N", "N", "N", "N", "N"
 ROW "U9", "FRM8", "A", 2, "N", 0, "N", "N", "N", "N", "N"
 ROW "U2", "FRM2", "Z", 1, "N", 2, "N", "N", "N", "N", "N"
-TABLE INVMST
-FIELD ID TEXT 20
-TABLE INVCARD
-FIELD DOCNO TEXT 10
-FIELD TRTYPE TEXT 2
-FIELD MQUAN CURRENCY
-FIELD MQUANIN CURRENCY
-FIELD MQUANOUT CURRENCY
-TABLE GLTR
-FIELD GLID TEXT 10
-FIELD DOCNO TEXT 10
-FIELD DEBIT CURRENCY
-FIELD CREDIT CURRENCY
-)";
+)" + kInvmstLayout + kInvcardLayout + kGltrLayout;
 
 class RightsMerge : public ::testing::Test {
  protected:
   void Merge(const std::string& menu, const std::string& company) {
     folder.BuildConfig(menu);
     folder.Build("DATA.MDB", company);
-    run.CONFIGDB.SetDatabaseName("CONFIG.MDB");
-    run.CONFIGDB.Open();
-    run.CONFIG.SetDatabase(&run.CONFIGDB);
-    run.CONFIG.Open();
-    run.DBSTD.SetExclusive(true);
-    run.DBSTD.SetDatabaseName("DATA.MDB");
-    run.DBSTD.Open();
-    run.FixUpgradedData();
-    run.DBSTD.Close();
+    FixDatabase(run, folder.File("DATA.MDB"));
   }
   // Each rights row as "user form group line flag set conditions".
   Texts Rows() {

@@ -10,37 +10,20 @@
 #include "tests/platform/db/TestDb.h"
 #include "tests/upgrade/RecordingRun.h"
 
-// The tables the corrections and the merge work on, as a template has them.
-inline const char* kTemplateTables = R"(
-TABLE INVMST
-FIELD ID TEXT 20
-FIELD PRNREMARK TEXT 1
-TABLE INVCARD
-FIELD DOCNO TEXT 10
-FIELD TRTYPE TEXT 2
-FIELD MQUAN CURRENCY
-FIELD MQUANIN CURRENCY
-FIELD MQUANOUT CURRENCY
-TABLE GLTR
-FIELD GLID TEXT 10
-FIELD DOCNO TEXT 10
-FIELD DEBIT CURRENCY
-FIELD CREDIT CURRENCY
-TABLE phead
-FIELD PASSWORD TEXT 10
-TABLE PTR
-FIELD PASSWORD TEXT 10
-FIELD FORMREP TEXT 20
-FIELD GROUP TEXT 5
-FIELD LINE LONG
-FIELD OTFLAG TEXT 1
-FIELD SET LONG
-FIELD COND1 TEXT 1
-FIELD COND2 TEXT 1
-FIELD COND3 TEXT 1
-FIELD COND4 TEXT 1
-FIELD COND5 TEXT 1
-)";
+// The tables the corrections and the merge work on, each as a template has it; a fixture
+// puts its ROW lines after a layout.
+inline const std::string kInvmstLayout = "TABLE INVMST\nFIELD ID TEXT 20\nFIELD PRNREMARK TEXT 1\n";
+inline const std::string kInvcardLayout =
+    "TABLE INVCARD\nFIELD DOCNO TEXT 10\nFIELD TRTYPE TEXT 2\nFIELD MQUAN CURRENCY\nFIELD MQUANIN CURRENCY\n"
+    "FIELD MQUANOUT CURRENCY\n";
+inline const std::string kGltrLayout =
+    "TABLE GLTR\nFIELD GLID TEXT 10\nFIELD DOCNO TEXT 10\nFIELD DEBIT CURRENCY\nFIELD CREDIT CURRENCY\n";
+inline const std::string kPheadLayout = "TABLE phead\nFIELD PASSWORD TEXT 10\nFIELD NAME TEXT 30\n";
+inline const std::string kPtrLayout =
+    "TABLE PTR\nFIELD PASSWORD TEXT 10\nFIELD FORMREP TEXT 20\nFIELD GROUP TEXT 5\nFIELD LINE LONG\n"
+    "FIELD OTFLAG TEXT 1\nFIELD SET LONG\nFIELD COND1 TEXT 1\nFIELD COND2 TEXT 1\nFIELD COND3 TEXT 1\n"
+    "FIELD COND4 TEXT 1\nFIELD COND5 TEXT 1\n";
+inline const std::string kTemplateTables = kInvmstLayout + kInvcardLayout + kGltrLayout + kPheadLayout + kPtrLayout;
 
 inline const char* kMenuTable = R"(
 TABLE MENUITEM
@@ -73,6 +56,20 @@ class DataFolder {
   TempFolder dir_;
   rtl::AnsiString saved_;
 };
+
+// Runs the corrections and the merge on the company database FILE of the data folder, with
+// the folder's CONFIG.MDB as the menu, as the upgrade does after its table copy.
+inline void FixDatabase(RecordingRun& run, const std::string& file) {
+  run.CONFIGDB.SetDatabaseName("CONFIG.MDB");
+  run.CONFIGDB.Open();
+  run.CONFIG.SetDatabase(&run.CONFIGDB);
+  run.CONFIG.Open();
+  run.DBSTD.SetExclusive(true);
+  run.DBSTD.SetDatabaseName(rtl::FromUtf8(file));
+  run.DBSTD.Open();
+  run.FixUpgradedData();
+  run.DBSTD.Close();
+}
 
 // The values of FIELD in the rows of TABLE of the database file, in table order.
 inline std::vector<std::string> Column(const std::string& file, const char* table, const char* field) {
