@@ -45,7 +45,7 @@ class TUpgradeRun {
   virtual rtl::AnsiString TemplateText() const = 0;                      // Olabel4
   virtual void ShowStatus(const rtl::AnsiString& text, bool repaint) = 0;  // Olabel5
   virtual int ProgressPosition() const = 0;                              // Pg1
-  // Keeps the position within the range; a maximum below the minimum 0 raises ERangeError.
+  // Keeps the position within the range; a maximum below the minimum 0 raises.
   virtual void SetProgressMax(int max) = 0;
   virtual void SetProgressPosition(int position) = 0;
   virtual void ShowMessage(const rtl::AnsiString& text) = 0;

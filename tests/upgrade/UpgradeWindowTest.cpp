@@ -1,0 +1,151 @@
+// The upgrade window as a user drives it: clicks, keys, the open dialog and the message boxes.
+#include "platform/vcl/ModalSeam.h"
+#include "platform/vcl/UserInput.h"
+#include "upgrade/UpgradeUn.h"
+#include "UpgradeFolder.h"
+
+using vcl::ScriptedModal;
+
+namespace {
+
+const char* kCustomers = "\nTABLE ARMST\nFIELD ACCID TEXT 10\n";
+
+std::string Company(const char* accid) { return std::string(kCustomers) + "ROW \"" + accid + "\"\n"; }
+
+class UpgradeWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder.BuildTemplate(kCustomers);
+    folder.BuildConfig("ROW \"A\", 1, \"FRM1\", \"Y\", \"1\"\n");
+    folder.Build("A.MDB", Company("A1"));
+    form = std::make_unique<TUpgradeFrm>(nullptr);
+    form->LoadDescription();
+    form->Show();
+  }
+  void TearDown() override { form.reset(); }
+  // Each message box is answered with Enter, as a user closes it.
+  void AnswerBoxes(int count) {
+    for (int i = 0; i < count; ++i) modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
+  }
+  void Choose(const std::string& file) {
+    modal.AnswerDialog([file](vcl::TOpenDialog& d) {
+      d.Accept(rtl::FromUtf8(file));
+      return true;
+    });
+  }
+  // The texts of the message boxes shown (the open dialog has none).
+  std::vector<rtl::AnsiString> Messages() const {
+    std::vector<rtl::AnsiString> out;
+    for (const auto& shown : modal.ShownWindows())
+      if (!shown.text.empty()) out.push_back(shown.text);
+    return out;
+  }
+  bool CommandsEnabled() const { return form->Button3->Enabled() && form->Button4->Enabled(); }
+  bool CommandsDisabled() const { return !form->Button3->Enabled() && !form->Button4->Enabled(); }
+  Texts Customers(const std::string& file) { return Column(folder.File(file), "ARMST", "ACCID"); }
+
+  DataFolder folder;
+  ScriptedModal modal;
+  std::unique_ptr<TUpgradeFrm> form;
+};
+
+}  // namespace
+
+TEST_F(UpgradeWindow, ShowsItsControlsAsStored) {
+  EXPECT_EQ(form->Caption(), "Upgrade Database");
+  EXPECT_EQ(form->Width(), 579);
+  EXPECT_EQ(form->Height(), 197);
+  EXPECT_EQ(form->Olabel1->Caption(), "DataBase File :");
+  EXPECT_EQ(form->Olabel2->Caption(), "");
+  EXPECT_EQ(form->Olabel3->Caption(), "Standard MDB :");
+  EXPECT_EQ(form->Olabel4->Caption(), ".\\STDDB\\BLANK.MDB");
+  EXPECT_TRUE(form->Olabel4->Font()->Bold());
+  EXPECT_EQ(form->Olabel4->Width(), 343);
+  EXPECT_EQ(form->Olabel5->Width(), 372);
+  EXPECT_EQ(form->Button3->Caption(), "Upgrade All DB");
+  EXPECT_EQ(form->Button4->Caption(), "Upgrade 1 DB");
+  EXPECT_EQ(form->Pg1->Max(), 100);
+  EXPECT_EQ(form->OD1->DefaultExt, "Mdb");
+  EXPECT_EQ(form->OD1->Filter, "Data Base File|*.MDB");
+  EXPECT_TRUE(rtl::SameText(form->OD1->InitialDir, rtl::GetCurrentDir()));
+  EXPECT_TRUE(CommandsEnabled());
+}
+
+TEST_F(UpgradeWindow, UpgradeAllFromTheKeyboardCompletesAndCloses) {
+  folder.Build("b.mdb", Company("B1"));
+  AnswerBoxes(1);
+  form->Button3->SetFocus();
+  vcl::PressKey(*form, vcl::VK_SPACE);
+  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
+  EXPECT_FALSE(form->Showing());
+  EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+  EXPECT_EQ(Customers("b.mdb"), (Texts{"B1"}));
+  EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});  // rebuilt: the template's tables
+  EXPECT_EQ(form->Olabel5->Caption(), rtl::T("เพิ่มรหัสผ่าน"));
+  EXPECT_EQ(form->Pg1->Position(), 6);
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+}
+
+TEST_F(UpgradeWindow, OneDatabaseInAnotherFolderKeepsTheWorkingFolder) {
+  std::filesystem::create_directory(folder.File("DATA"));
+  folder.Build("DATA/C.MDB", Company("C1"));
+  const rtl::AnsiString working = rtl::GetCurrentDir();
+  Choose(folder.File("DATA/C"));  // the dialog adds the default extension
+  AnswerBoxes(1);
+  vcl::Click(*form->Button4);
+  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
+  EXPECT_EQ(rtl::GetCurrentDir(), working);
+  EXPECT_EQ(Column(folder.File("DATA/C.Mdb"), "ARMST", "ACCID"), (Texts{"C1"}));
+  EXPECT_EQ(form->Olabel2->Caption(), rtl::FromUtf8(folder.File("DATA/C.Mdb")));
+  EXPECT_FALSE(folder.Has("DATA/0OLD.MDB"));
+  EXPECT_FALSE(folder.Has("COMP.MDB"));
+  EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+  EXPECT_FALSE(form->Showing());
+}
+
+TEST_F(UpgradeWindow, MenuDatabaseIsRefusedAndTheWindowStaysUsable) {
+  Choose(folder.File("config.mdb"));
+  AnswerBoxes(1);
+  vcl::Click(*form->Button4);
+  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{rtl::T("ไม่สามารถ Upgrade ได้")}));
+  EXPECT_TRUE(form->Showing());
+  EXPECT_TRUE(CommandsEnabled());
+  Choose(folder.File("A.MDB"));
+  AnswerBoxes(1);
+  vcl::Click(*form->Button4);
+  EXPECT_EQ(Messages().back(), "UPGRADE COMPLETE");
+  EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});
+  EXPECT_FALSE(form->Showing());
+}
+
+TEST_F(UpgradeWindow, CancelledDialogChangesNothing) {
+  modal.AnswerDialog([](vcl::TOpenDialog&) { return false; });
+  vcl::Click(*form->Button4);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(CommandsEnabled());
+  EXPECT_EQ(form->Olabel2->Caption(), "");
+  EXPECT_TRUE(form->Showing());
+}
+
+TEST_F(UpgradeWindow, MissingFileIsReportedAndNothingIsCreated) {
+  Choose(folder.File("NOSUCH.MDB"));
+  AnswerBoxes(2);
+  vcl::Click(*form->Button4);
+  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"),
+                                                    rtl::T("UPGRADE ไม่สมบูรณ์")}));
+  EXPECT_FALSE(folder.Has("NOSUCH.MDB"));
+  EXPECT_FALSE(folder.Has("0OLD.MDB"));
+  EXPECT_FALSE(form->Showing());
+}
+
+TEST_F(UpgradeWindow, FolderWithoutMenuDatabaseIsReportedBeforeAnyFileIsTouched) {
+  std::filesystem::remove(folder.File("CONFIG.MDB"));
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find(rtl::T("ไม่พบแฟ้ม")), std::string::npos) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("CONFIG.MDB"), std::string::npos);
+  EXPECT_TRUE(form->Showing());
+  EXPECT_TRUE(CommandsDisabled());
+  EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+}
