@@ -1,7 +1,5 @@
 // The sample data folder, built by its script, upgraded as "Upgrade All DB" does it. Expected
 // values are those of sample/refitra/README.md.
-#include <cstdlib>
-
 #include "UpgradeFolder.h"
 
 namespace {
@@ -9,9 +7,7 @@ namespace {
 class SampleFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string command = std::string("bash '") + ORV_SOURCE_DIR + "/sample/build-sample.sh' '" MDBBUILD_EXE "' '" +
-                                dir.File("data") + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    BuildSampleFolder(dir.File("data"));
     saved = rtl::GetCurrentDir();
     rtl::SetCurrentDir(dir.File("data"));
     run.UpgradeAllDatabases();

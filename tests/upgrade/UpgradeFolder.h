@@ -1,6 +1,7 @@
 #pragma once
 // A data folder for the upgrade, made the working folder, and the tables the corrections
 // and the merge need.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +70,12 @@ inline void FixDatabase(RecordingRun& run, const std::string& file) {
   run.DBSTD.Open();
   run.FixUpgradedData();
   run.DBSTD.Close();
+}
+
+// Builds the sample data folder of the upgrade (sample/build-sample.sh) as the folder OUT.
+inline void BuildSampleFolder(const std::string& out) {
+  const std::string command = std::string("bash '") + ORV_SOURCE_DIR + "/sample/build-sample.sh' '" MDBBUILD_EXE "' '" + out + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 // The values of FIELD in the rows of TABLE of the database file, in table order.

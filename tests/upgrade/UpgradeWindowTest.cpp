@@ -149,3 +149,25 @@ TEST_F(UpgradeWindow, FolderWithoutMenuDatabaseIsReportedBeforeAnyFileIsTouched)
   EXPECT_TRUE(CommandsDisabled());
   EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
 }
+
+TEST(UpgradeWindowOnSample, UpgradeAllShowsCompletion) {
+  TempFolder dir;
+  BuildSampleFolder(dir.File("data"));
+  const rtl::AnsiString saved = rtl::GetCurrentDir();
+  rtl::SetCurrentDir(dir.File("data"));
+  ScriptedModal modal;
+  modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
+  {
+    TUpgradeFrm form(nullptr);
+    form.LoadDescription();
+    form.Show();
+    vcl::Click(*form.Button3);
+    EXPECT_FALSE(form.Showing());
+  }
+  ASSERT_EQ(modal.ShownWindows().size(), 1u);
+  EXPECT_EQ(modal.ShownWindows()[0].text, "UPGRADE COMPLETE");
+  // DATA2001's template row first, then its own customers; DATA2002's opening rows gone.
+  EXPECT_EQ(Column(dir.File("data/DATA2001.MDB"), "ARMST", "ACCID"), (Texts{"CASH", "A001", "A002"}));
+  EXPECT_EQ(Column(dir.File("data/DATA2002.MDB"), "INVCARD", "DOCNO"), (Texts{"AJ0001"}));
+  rtl::SetCurrentDir(saved);
+}
