@@ -3,10 +3,6 @@
 
 namespace {
 
-const char* kCustomers = "\nTABLE ARMST\nFIELD ACCID TEXT 10\n";
-
-std::string Company(const char* accid) { return std::string(kCustomers) + "ROW \"" + accid + "\"\n"; }
-
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override {

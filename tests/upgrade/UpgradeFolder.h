@@ -26,6 +26,10 @@ inline const std::string kPtrLayout =
     "FIELD COND4 TEXT 1\nFIELD COND5 TEXT 1\n";
 inline const std::string kTemplateTables = kInvmstLayout + kInvcardLayout + kGltrLayout + kPheadLayout + kPtrLayout;
 
+// A company table of customers, and a company database holding one customer.
+inline const std::string kCustomers = "\nTABLE ARMST\nFIELD ACCID TEXT 10\n";
+inline std::string Company(const char* accid) { return kCustomers + "ROW \"" + accid + "\"\n"; }
+
 inline const char* kMenuTable = R"(
 TABLE MENUITEM
 FIELD GROUP TEXT 5

@@ -8,10 +8,6 @@ using vcl::ScriptedModal;
 
 namespace {
 
-const char* kCustomers = "\nTABLE ARMST\nFIELD ACCID TEXT 10\n";
-
-std::string Company(const char* accid) { return std::string(kCustomers) + "ROW \"" + accid + "\"\n"; }
-
 class UpgradeWindow : public ::testing::Test {
  protected:
   void SetUp() override {
