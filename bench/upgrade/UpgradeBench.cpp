@@ -85,6 +85,27 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Notes when the run reaches its phases: the first table copy, the first correction, the
+// rights merge, the end.
+struct PhaseClock : RecordingRun {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  double firstTable = 0, corrections = 0, rights = 0, end = 0;
+  void ShowStatus(const rtl::AnsiString& text, bool repaint) override {
+    if (statuses.empty()) firstTable = Seconds(start);
+    if (text == rtl::T("เพิ่มรหัสผ่าน")) rights = Seconds(start);
+    RecordingRun::ShowStatus(text, repaint);
+  }
+  // The corrections begin by setting the bar back to 0; the table copies only step it on.
+  void SetProgressPosition(int position) override {
+    if (position == 0 && corrections == 0) corrections = Seconds(start);
+    RecordingRun::SetProgressPosition(position);
+  }
+  void SetBusyCursor(bool busy) override {
+    if (!busy) end = Seconds(start);
+    RecordingRun::SetBusyCursor(busy);
+  }
+};
+
 }  // namespace
 
 int main() {
@@ -112,8 +133,8 @@ int main() {
   std::filesystem::remove(dir + "/COPY.MDB");
 
   rtl::SetCurrentDir(rtl::FromUtf8(dir));
-  RecordingRun run;
-  start = std::chrono::steady_clock::now();
+  PhaseClock run;
+  start = run.start = std::chrono::steady_clock::now();
   run.UpgradeAllDatabases();
   const double upgrade = Seconds(start);
   if (run.messages != std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}) {
@@ -122,6 +143,10 @@ int main() {
   }
   std::printf("SQLite VACUUM INTO:   %8.3f s\n", vacuum);
   std::printf("upgrade (whole run):  %8.3f s\n", upgrade);
+  std::printf("  template copy, both databases opened: %6.3f s\n", run.firstTable);
+  std::printf("  table copies (one statement each):    %6.3f s\n", run.corrections - run.firstTable);
+  std::printf("  corrections:                          %6.3f s\n", run.rights - run.corrections);
+  std::printf("  rights merge, close, compaction:      %6.3f s\n", run.end - run.rights);
   std::printf("ratio upgrade/vacuum: %8.2f (goal: at most 3)\n", upgrade / vacuum);
   std::filesystem::remove_all(dir);
   return 0;
