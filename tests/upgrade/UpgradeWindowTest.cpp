@@ -146,6 +146,27 @@ TEST_F(UpgradeWindow, FolderWithoutMenuDatabaseIsReportedBeforeAnyFileIsTouched)
   EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
 }
 
+TEST_F(UpgradeWindow, LeftoverOldCopyStopsTheRunUntouched) {
+  folder.Build("0OLD.MDB", Company("ONLYCOPY"));
+  AnswerBoxes(2);
+  vcl::Click(*form->Button3);
+  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"),
+                                                    rtl::T("UPGRADE ไม่สมบูรณ์")}));
+  EXPECT_FALSE(form->Showing());
+  EXPECT_EQ(Customers("0OLD.MDB"), (Texts{"ONLYCOPY"}));
+  EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+}
+
+TEST_F(UpgradeWindow, LeftoverCompactionFileLeavesTheUpgradeUncompacted) {
+  folder.Build("COMP.MDB", Company("EARLIER"));
+  AnswerBoxes(2);
+  vcl::Click(*form->Button3);
+  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{"Rename Error Can not Compact", "UPGRADE COMPLETE"}));
+  EXPECT_EQ(Customers("COMP.MDB"), (Texts{"EARLIER"}));
+  EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});
+  EXPECT_FALSE(form->Showing());
+}
+
 TEST(UpgradeWindowOnSample, UpgradeAllShowsCompletion) {
   TempFolder dir;
   BuildSampleFolder(dir.File("data"));
