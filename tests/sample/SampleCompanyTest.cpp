@@ -19,6 +19,8 @@
 #include "platform/xbase/ApolloTable.h"
 #include "platform/xbase/EngineLibrary.h"
 #include "tools/mdbbuild/SchemaScript.h"
+#include "tools/samplecompany/DosTableScript.h"
+#include "tools/samplecompany/MappingScript.h"
 #include "tools/samplecompany/SampleBuild.h"
 
 namespace {
@@ -306,6 +308,48 @@ TEST_F(SampleMapping, TargetColumnsAreAllDescribed) {
   for (const auto& [dbf, needed] : ruleColumns)
     for (const std::string& column : needed)
       EXPECT_TRUE(columns[target[dbf]].count(column)) << target[dbf] << "." << column << " (rules of " << dbf << ")";
+}
+
+// Mistakes in the sources are reported with their line, before anything is written.
+TEST(SampleScripts, ReportMistakesWithTheirLine) {
+  const std::string table = "TABLE T\nFIELD CODE C 3\nFIELD AMT N 6 2\n";
+  const struct {
+    const char* dos;
+    const char* mapping;
+    const char* message;
+  } cases[] = {
+      {"ROW ABCD", "", "line 4: CODE: longer than 3 characters"},
+      {"ROW A | 1x", "", "line 4: AMT: not a number: 1x"},
+      {"ROW A | 1 | 2", "", "line 4: more values than fields"},
+      {"ROW {NAME}A", "", "line 4: no field NAME"},
+      {"ROW A", "DBF T T M\nCODE CODE T\nNAME NAME T", "line 3: T has no field NAME"},
+      {"ROW A", "DBF X X M\nCODE CODE T", "line 2: no DOS table X"},
+      {"ROW A", "DBF T T M\n- CODE T", "line 2: a row without source and constant is never loaded"},
+      {"ROW A", "", "no mapping rows for the DOS table T"},
+  };
+  for (const auto& c : cases) {
+    try {
+      const auto dos = samplecompany::ParseDosTables(table + c.dos);
+      samplecompany::CheckMapping(samplecompany::ParseMapping(c.mapping), dos, {});
+      ADD_FAILURE() << c.message;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(SampleScripts, ValuesTakeTheWritersForm) {
+  const auto dos = samplecompany::ParseDosTables(
+      "TABLE T\nFIELD CODE C 6\nFIELD AMT N 8 2\nFIELD DAY D\n"
+      "ROW \" A\" | -1.5 | 2002-04-01\nDELETED {DAY}2002-12-31 | {CODE}ไทย\n");
+  ASSERT_EQ(dos[0].records.size(), 2u);
+  EXPECT_EQ(dos[0].records[0].values, (std::vector<std::string>{" A", "   -1.50", "20020401"}));
+  EXPECT_EQ(dos[0].records[1].values, (std::vector<std::string>{T("ไทย"), "", "20021231"}));
+  EXPECT_TRUE(dos[0].records[1].deleted);
+  const auto rows = samplecompany::ParseMapping("DBF T X M\n- KIND T =\"ก ข\" #0\n@GROUP GROUP T\n");
+  EXPECT_EQ(rows[0].constant, "ก ข");
+  EXPECT_EQ(rows[0].constantI, 0);
+  EXPECT_EQ(rows[1].source, "@GROUP");
 }
 
 }  // namespace
