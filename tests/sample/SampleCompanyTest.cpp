@@ -325,6 +325,7 @@ TEST(SampleScripts, ReportMistakesWithTheirLine) {
       {"ROW A", "DBF T T M\nCODE CODE T\nNAME NAME T", "line 3: T has no field NAME"},
       {"ROW A", "DBF X X M\nCODE CODE T", "line 2: no DOS table X"},
       {"ROW A", "DBF T T M\n- CODE T", "line 2: a row without source and constant is never loaded"},
+      {"ROW A", "DBF T T M\nCODE CODE I #x", "line 2: a whole number expected: x"},
       {"ROW A", "", "no mapping rows for the DOS table T"},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,5 @@
 #include "tools/samplecompany/DosTableScript.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -11,32 +10,6 @@
 
 namespace samplecompany {
 
-std::vector<ScriptLine> ScriptLines(std::string_view text) {
-  std::vector<ScriptLine> lines;
-  int number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++number;
-    line = TrimBlanks(line);
-    if (!line.empty() && line.front() != '#') lines.push_back({number, line});
-  }
-  return lines;
-}
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && static_cast<unsigned char>(line[at]) <= ' ') ++at;
-    const std::size_t start = at;
-    while (at < line.size() && static_cast<unsigned char>(line[at]) > ' ') ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
-  }
-  return words;
-}
-
 int DosTable::FieldIndex(std::string_view field) const {
   for (std::size_t i = 0; i < fields.size(); ++i)
     if (rtl::SameText(fields[i].name, field)) return static_cast<int>(i);
@@ -46,10 +19,9 @@ int DosTable::FieldIndex(std::string_view field) const {
 namespace {
 
 unsigned Number(std::string_view word, int line) {
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size()) FailAt(line, "a number expected: " + std::string(word));
-  return value;
+  const long value = Integer(word, line);
+  if (value < 0) FailAt(line, "a length expected: " + std::string(word));
+  return static_cast<unsigned>(value);
 }
 
 // A value as the writer takes it.

@@ -23,7 +23,7 @@ std::vector<MapRow> ParseMapping(std::string_view utf8Text) {
       if (!rest.empty()) {
         std::vector<std::string_view> w = Words(rest);
         if (w.size() != 1 || w[0].front() != '#') FailAt(l.number, "only #N may follow a text constant");
-        constantI = std::stol(std::string(w[0].substr(1)));
+        constantI = Integer(w[0].substr(1), l.number);
       }
     }
     std::vector<std::string_view> w = Words(text);
@@ -36,7 +36,7 @@ std::vector<MapRow> ParseMapping(std::string_view utf8Text) {
     }
     if (dbf.empty()) FailAt(l.number, "DBF expected first");
     if (w.size() == 4 && w[3].front() == '#') {
-      constantI = std::stol(std::string(w[3].substr(1)));
+      constantI = Integer(w[3].substr(1), l.number);
       w.pop_back();
     }
     if (w.size() != 3) FailAt(l.number, "SOURCE TARGET TYPE expected");

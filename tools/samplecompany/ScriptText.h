@@ -27,4 +27,7 @@ std::vector<std::string_view> Words(std::string_view line);
   throw std::runtime_error("line " + std::to_string(line) + ": " + why);
 }
 
+// A whole number, the whole of WORD; FailAt otherwise.
+long Integer(std::string_view word, int line);
+
 }  // namespace samplecompany
