@@ -1,0 +1,129 @@
+#include "tests/transfer/TransferFixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/rtl/CodePage874.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/HostPath.h"
+#include "platform/rtl/Paths.h"
+#include "tools/mdbbuild/SchemaScript.h"
+#include "tools/xbasewriter/DbfWriter.h"
+
+namespace transfer_test {
+
+const char* const kMapSchema = R"(TABLE NEWDB
+FIELD [TABLE] TEXT 20
+FIELD FIELDNAME TEXT 20
+FIELD FIELDTYPE TEXT 20
+FIELD FIELDSIZE DOUBLE
+FIELD TABLETYPE TEXT 20
+FIELD DBF TEXT 20
+FIELD DBF_FIELDNAME TEXT 20
+FIELD DBF_FIELDTYPE TEXT 20
+FIELD DBF_SIZE DOUBLE
+FIELD DBF_DEC DOUBLE
+FIELD CONSTANT TEXT 50
+FIELD CONSTANT_I DOUBLE
+INDEX BYDBF ON DBF
+)";
+
+const char* const kTemplateSchema = R"(TABLE APMST
+FIELD ACCID TEXT 10 REQUIRED
+FIELD COMP TEXT 60
+FIELD CREDIT CURRENCY DEFAULT 0
+INDEX PRIMARYKEY PRIMARY ON ACCID
+TABLE GLMST
+FIELD GLID TEXT 10 REQUIRED
+FIELD NAME TEXT 60
+FIELD [GROUP] TEXT 5
+FIELD NATURE TEXT 1
+FIELD BDEBIT CURRENCY DEFAULT 0
+INDEX PRIMARYKEY PRIMARY ON GLID
+TABLE CONFIG
+FIELD COMPNAME TEXT 60
+FIELD SPLINYEAR TEXT 10
+FIELD ACCYR INTEGER
+ROW "Template company", "", 2002
+TABLE UNPR
+FIELD ID TEXT 20
+FIELD UNIT TEXT 10
+FIELD PRICE1 CURRENCY
+)";
+
+void TransferFixture::SetUp() {
+  char pattern[] = "/tmp/orv_transfer_XXXXXX";
+  root_ = ::mkdtemp(pattern);
+  for (const char* drive : {"c", "d"}) std::filesystem::create_directories(root_ + "/" + drive);
+  rtl::SetDriveRoot('C', root_ + "/c");
+  rtl::SetDriveRoot('D', root_ + "/d");
+  workDir_ = root_ + "/work";
+  std::filesystem::create_directories(workDir_);
+  previousDir_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(workDir_);
+}
+
+void TransferFixture::TearDown() {
+  DestroyWindows();
+  std::filesystem::current_path(previousDir_);
+  rtl::SetDriveRoot('C', "");
+  rtl::SetDriveRoot('D', "");
+  std::filesystem::remove_all(root_);
+}
+
+std::string TransferFixture::Host(const rtl::AnsiString& path) const { return rtl::ToHostPath(path); }
+
+void TransferFixture::MakeDosFolder(const rtl::AnsiString& folder) const {
+  rtl::ForceDirectories(folder);
+  xbase::DbfWriter armst(Host(folder + "\\ARMST.DBF"), {{"ACCID", 'C', 10, 0}, {"NAME", 'C', 30, 0}});
+  armst.Append({"A001", "First customer"});
+  armst.Finish();
+}
+
+void TransferFixture::BuildDatabase(const rtl::AnsiString& path, const std::string& schema) const {
+  rtl::ForceDirectories(rtl::ExtractFileDir(path));
+  mdbbuild::BuildDatabase(path, mdbbuild::ParseSchema(schema));
+}
+
+void TransferFixture::MakeTemplate(const rtl::AnsiString& folder, const std::string& schema) const {
+  BuildDatabase(folder + "STDDB\\NEW.MDB", schema);
+}
+
+void TransferFixture::WriteFile(const rtl::AnsiString& path, const std::string& bytes) const {
+  rtl::ForceDirectories(rtl::ExtractFileDir(path));
+  std::ofstream out(Host(path), std::ios::binary);
+  out << bytes;
+}
+
+bool TransferFixture::Exists(const rtl::AnsiString& path) const { return rtl::FileExists(path); }
+
+void TransferFixture::MakeMap(const std::string& rows) const {
+  mdbbuild::BuildDatabase(rtl::FromUtf8(workDir_ + "/MAP.mdb"), mdbbuild::ParseSchema(kMapSchema + rows));
+}
+
+void TransferFixture::CreateWindows() {
+  tranfrm_ = std::make_unique<TTRANFRM>(nullptr);
+  TRANFRM = tranfrm_.get();
+  tranfrm_->LoadDescription();
+  dirfrm_ = std::make_unique<TDIRFRM>(nullptr);
+  DIRFRM = dirfrm_.get();
+  dirfrm_->LoadDescription();
+}
+
+void TransferFixture::DestroyWindows() {
+  dirfrm_.reset();
+  DIRFRM = nullptr;
+  tranfrm_.reset();
+  TRANFRM = nullptr;
+}
+
+void TransferFixture::CreateWindowsWithDefaults() {
+  MakeDosFolder("C:\\ORV45C\\DATASMPL");
+  MakeTemplate("C:\\ORVWIN\\");
+  MakeMap();
+  CreateWindows();
+}
+
+}  // namespace transfer_test

@@ -1,0 +1,56 @@
+#pragma once
+// A transfer window made headless for tests: a scratch world whose drives C: and D: are
+// folders of its own, a working folder holding MAP.mdb, the windows TRANFRM and DIRFRM loaded
+// from their descriptions, and a scripted modal handler that answers the message boxes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/ModalSeam.h"
+#include "transfer/DIRUN.h"
+#include "transfer/Tran.h"
+
+namespace transfer_test {
+
+// The NEWDB table of MAP.mdb, without rows; append ROW lines to it for a mapping of your own.
+extern const char* const kMapSchema;
+// A small company template: APMST, GLMST, CONFIG (one row) and the tables a run closes.
+extern const char* const kTemplateSchema;
+
+class TransferFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Host path of a system path ("C:\ORVWIN\STDDB\NEW.MDB").
+  std::string Host(const rtl::AnsiString& path) const;
+  // Writes a DOS data folder: ARMST.DBF (one account) and whatever the tests add later.
+  void MakeDosFolder(const rtl::AnsiString& folder) const;
+  // Builds a database file from a schema text (see tools/mdbbuild/SchemaScript.h).
+  void BuildDatabase(const rtl::AnsiString& path, const std::string& schema) const;
+  // The template STDDB\NEW.MDB in FOLDER (with its trailing backslash).
+  void MakeTemplate(const rtl::AnsiString& folder, const std::string& schema = kTemplateSchema) const;
+  void WriteFile(const rtl::AnsiString& path, const std::string& bytes) const;
+  bool Exists(const rtl::AnsiString& path) const;
+
+  // MAP.mdb in the working folder (from kMapSchema plus the given ROW lines).
+  void MakeMap(const std::string& rows = "") const;
+  // Creates TRANFRM and DIRFRM as the program does; errors of the creation escape.
+  void CreateWindows();
+  void DestroyWindows();
+  // Creates the windows with the default DOS folder, template and MAP.mdb laid out.
+  void CreateWindowsWithDefaults();
+
+  std::string root_;      // host folder of the world
+  std::string workDir_;   // the program's working folder
+  vcl::ScriptedModal modal;
+  std::unique_ptr<TTRANFRM> tranfrm_;
+  std::unique_ptr<TDIRFRM> dirfrm_;
+
+ private:
+  std::string previousDir_;
+};
+
+}  // namespace transfer_test

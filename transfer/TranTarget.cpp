@@ -1,0 +1,113 @@
+// The frame of a run: the DOS folder check, the target database file (a copy of the
+// template, or an existing database the user confirms), and the compaction at the end.
+#include "platform/db/DBEngine.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/UntypedFile.h"
+#include "transfer/Tran.h"
+
+using rtl::AnsiString;
+using rtl::T;
+
+namespace {
+constexpr std::size_t kCopyBlock = 2048;
+constexpr int kDiskFull = 101;
+
+// A copy that breaks off must not stay behind: a later run would take it for a database.
+void DiscardPartialCopy(rtl::TUntypedFile& destination, const AnsiString& path) {
+  try {
+    if (destination.IsOpen()) destination.Close();
+  } catch (const rtl::Exception&) {
+  }
+  rtl::DeleteFile(path);
+}
+}  // namespace
+
+bool TTRANFRM::CheckDosFolder() {
+  const AnsiString folder = DosLabel->Caption();
+  if (rtl::FileExists(folder + "\\ARMST.DBF")) return true;
+  vcl::ShowMessage(T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ฐานข้อมูล ORVANTA "));
+  return false;
+}
+
+bool TTRANFRM::PrepareTargetDatabase() {
+  AnsiString target = rtl::UpperCase(MdbLabel->Caption());
+  if (rtl::ExtractFileExt(target) != ".MDB") target += ".MDB";
+  MdbLabel->SetCaption(target);
+
+  const AnsiString folder = rtl::ExtractFilePath(target);
+  const AnsiString templatePath = folder + "STDDB\\NEW.MDB";
+  if (!rtl::FileExists(templatePath)) {
+    vcl::ShowMessage(T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ของ Orvanta Ver 2002"));
+    OMaskEdit2->SetFocus();
+    return false;
+  }
+  if (rtl::FileExists(target)) {
+    const int answer = vcl::MessageDlg(T("ฐานข้อมูลนี้มีอยู่แล้ว เลือก OK เพื่อยืนยันการโอนย้าย"), vcl::mtConfirmation,
+                                       vcl::MsgButtons({vcl::mbOK, vcl::mbCancel}), 0);
+    if (answer == vcl::mrOk) return true;
+    OMaskEdit2->SetFocus();
+    return false;
+  }
+  Label4->SetCaption(T("กำลังสร้างแฟ้มข้อมูล"));
+  CopyFileWithProgress(templatePath, target, STAT1);
+  return true;
+}
+
+void TTRANFRM::CopyFileWithProgress(const AnsiString& source, const AnsiString& destination,
+                                    vcl::TProgressBar* bar) {
+  rtl::TUntypedFile from;
+  from.Reset(source);
+  rtl::TUntypedFile to;
+  to.Rewrite(destination);
+  try {
+    const long long size = from.Size();
+    bar->SetMax(100);
+    bar->SetMin(0);
+    char buffer[kCopyBlock];
+    long long done = 0;
+    std::size_t read = 0;
+    do {
+      read = from.BlockRead(buffer, sizeof buffer);
+      const std::size_t written = to.BlockWrite(buffer, read);
+      // A full disk stores fewer bytes than asked: the copy would be a truncated database.
+      if (written < read) rtl::RaiseInOutError(kDiskFull);
+      done += static_cast<long long>(read);
+      bar->SetPosition(size == 0 ? 100 : static_cast<int>(done * 100 / size));
+    } while (read > 0);
+    from.Close();
+    to.Close();
+  } catch (...) {
+    DiscardPartialCopy(to, destination);
+    throw;
+  }
+}
+
+void TTRANFRM::CompactTargetDatabase() {
+  const AnsiString temporary = rtl::ExtractFilePath(MdbLabel->Caption()) + "_COMP.MDB";
+  AnsiString database = rtl::UpperCase(MdbLabel->Caption());
+  if (rtl::Pos(".MDB", database) == 0) database += ".MDB";
+
+  ORVTB->Close();
+  UNPR->Close();
+  TTMP->Close();
+  ORVMDB->SetConnected(false);
+
+  if (!rtl::RenameFile(database, temporary)) {
+    vcl::ShowMessage(T("ไม่สามารถกระชับขอ้มูลได้/อาจมีผู้ใช้อื่นใช้งานอยู่"));
+    vcl::Screen->SetCursor(vcl::crDefault);
+    return;
+  }
+  try {
+    db::TDBEngine::Instance().CompactDatabase(temporary, database, "", 0, "");
+  } catch (...) {
+    // The database goes back under its own name, uncompacted, before the error is shown.
+    rtl::DeleteFile(database);
+    rtl::RenameFile(temporary, database);
+    throw;
+  }
+  if (!rtl::DeleteFile(temporary)) {
+    vcl::ShowMessage("CAN NOT DELETE FILE :" + temporary);
+    vcl::Screen->SetCursor(vcl::crDefault);
+  }
+}
