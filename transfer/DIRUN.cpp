@@ -1,7 +1,5 @@
 #include "transfer/DIRUN.h"
 
-#include <cctype>
-
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "platform/vcl/Dialogs.h"
@@ -45,7 +43,7 @@ void TDIRFRM::FormActivate(vcl::TObject*) {
 
 void TDIRFRM::PresetLists(const AnsiString& path) {
   if (path.size() >= 2 && path[1] == ':')
-    DC1->SetDrive(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
+    DC1->SetDrive(path[0]);
   DL1->SetDirectory(rtl::ExtractFileDir(path));
 }
 
