@@ -141,6 +141,18 @@ TEST_F(Target, AnExistingTargetRefusedWithCancelOrEscIsLeftAlone) {
   EXPECT_TRUE(tranfrm_->Button1->Enabled());
 }
 
+TEST_F(Target, AnExistingFileThatIsNoDatabaseEndsTheRunWithTheWindowIdle) {
+  WriteFile("C:\\ORVWIN\\DATA2002.MDB", "not a database");
+  AnswerWithEnter();  // OK: convert into it
+  AnswerWithEnter();  // the database layer's error
+  vcl::Click(*tranfrm_->Button1);
+  ASSERT_EQ(modal.ShownWindows().size(), 2u);
+  EXPECT_NE(modal.ShownWindows()[1].text.find("DATA2002"), std::string::npos) << modal.ShownWindows()[1].text;
+  EXPECT_TRUE(tranfrm_->Button1->Enabled());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+  EXPECT_EQ(SizeOf("C:\\ORVWIN\\DATA2002.MDB"), 14u);
+}
+
 // The bar's position before each block written, the block sizes, and the position at the end.
 struct CopyTrace {
   std::vector<std::size_t> blocks;
