@@ -8,6 +8,7 @@ set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 world="$build/sample-run"
 mdbbuild="$build/tools/mdbbuild/mdbbuild"
+demo="$(cd "$(dirname "$0")" && pwd)/demo"
 
 rm -rf "$world"
 mkdir -p "$world/work" "$world/c/ORV45C/DATASMPL" "$world/c/ORVWIN/STDDB"
@@ -23,44 +24,8 @@ mkdir -p "$world/work" "$world/c/ORV45C/DATASMPL" "$world/c/ORVWIN/STDDB"
 
 printf 'Orvanta for Windows\r\n' > "$world/c/ORVWIN/ORVANTA.EXE"
 
-cat > "$world/NEW.schema" <<'SCHEMA'
-TABLE APMST
-FIELD ACCID TEXT 10 REQUIRED
-FIELD COMP TEXT 60
-INDEX PRIMARYKEY PRIMARY ON ACCID
-TABLE GLMST
-FIELD GLID TEXT 10 REQUIRED
-FIELD NAME TEXT 60
-FIELD [GROUP] TEXT 5
-FIELD NATURE TEXT 1
-INDEX PRIMARYKEY PRIMARY ON GLID
-TABLE CONFIG
-FIELD COMPNAME TEXT 60
-FIELD SPLINYEAR TEXT 10
-ROW "DEMONSTRATION", ""
-TABLE UNPR
-FIELD ID TEXT 20
-FIELD UNIT TEXT 10
-SCHEMA
-"$mdbbuild" "$world/NEW.schema" "$world/c/ORVWIN/STDDB/NEW.MDB"
-
-cat > "$world/MAP.schema" <<'SCHEMA'
-TABLE NEWDB
-FIELD [TABLE] TEXT 20
-FIELD FIELDNAME TEXT 20
-FIELD FIELDTYPE TEXT 20
-FIELD FIELDSIZE DOUBLE
-FIELD TABLETYPE TEXT 20
-FIELD DBF TEXT 20
-FIELD DBF_FIELDNAME TEXT 20
-FIELD DBF_FIELDTYPE TEXT 20
-FIELD DBF_SIZE DOUBLE
-FIELD DBF_DEC DOUBLE
-FIELD CONSTANT TEXT 50
-FIELD CONSTANT_I DOUBLE
-INDEX BYDBF ON DBF
-SCHEMA
-"$mdbbuild" "$world/MAP.schema" "$world/work/MAP.mdb"
+"$mdbbuild" "$demo/NEW.schema" "$world/c/ORVWIN/STDDB/NEW.MDB"
+"$mdbbuild" "$demo/MAP.schema" "$world/work/MAP.mdb"
 
 echo "Demonstration in $world; the target will be C:\\ORVWIN\\DATA2002.MDB ($world/c/ORVWIN)."
 cd "$world/work"

@@ -14,21 +14,10 @@
 
 namespace transfer_test {
 
-const char* const kMapSchema = R"(TABLE NEWDB
-FIELD [TABLE] TEXT 20
-FIELD FIELDNAME TEXT 20
-FIELD FIELDTYPE TEXT 20
-FIELD FIELDSIZE DOUBLE
-FIELD TABLETYPE TEXT 20
-FIELD DBF TEXT 20
-FIELD DBF_FIELDNAME TEXT 20
-FIELD DBF_FIELDTYPE TEXT 20
-FIELD DBF_SIZE DOUBLE
-FIELD DBF_DEC DOUBLE
-FIELD CONSTANT TEXT 50
-FIELD CONSTANT_I DOUBLE
-INDEX BYDBF ON DBF
-)";
+std::string MapSchema() {
+  std::ifstream in(ORV_SOURCE_DIR "/scripts/demo/MAP.schema", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 const char* const kTemplateSchema = R"(TABLE APMST
 FIELD ACCID TEXT 10 REQUIRED
@@ -100,7 +89,7 @@ void TransferFixture::WriteFile(const rtl::AnsiString& path, const std::string& 
 bool TransferFixture::Exists(const rtl::AnsiString& path) const { return rtl::FileExists(path); }
 
 void TransferFixture::MakeMap(const std::string& rows) const {
-  mdbbuild::BuildDatabase(rtl::FromUtf8(workDir_ + "/MAP.mdb"), mdbbuild::ParseSchema(kMapSchema + rows));
+  mdbbuild::BuildDatabase(rtl::FromUtf8(workDir_ + "/MAP.mdb"), mdbbuild::ParseSchema(MapSchema() + rows));
 }
 
 void TransferFixture::CreateWindows() {

@@ -14,8 +14,9 @@
 
 namespace transfer_test {
 
-// The NEWDB table of MAP.mdb, without rows; append ROW lines to it for a mapping of your own.
-extern const char* const kMapSchema;
+// The NEWDB table of MAP.mdb, without rows (the demonstration's, scripts/demo/MAP.schema);
+// MakeMap appends ROW lines to it for a mapping of your own.
+std::string MapSchema();
 // A small company template: APMST, GLMST, CONFIG (one row) and the tables a run closes.
 extern const char* const kTemplateSchema;
 
