@@ -94,6 +94,8 @@ TEST_F(Startup, TheWindowIsLaidOutAsStored) {
   ASSERT_FALSE(shot.isNull());
   EXPECT_EQ(shot.width(), w.ClientWidth());
   EXPECT_EQ(shot.pixel(w.ClientWidth() / 2, 4) & 0xFFFFFF, 0x408080u);  // the header band
+  EXPECT_EQ(w.Width(), 627);
+  EXPECT_EQ(w.Height(), 290);
   EXPECT_EQ(w.Panel1->Height(), 73);
   // Path rows below the band, the choice and button at the bottom left, the bar and step
   // label at the bottom right; the hidden controls stay hidden.
