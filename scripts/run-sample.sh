@@ -1,32 +1,23 @@
 #!/usr/bin/env bash
-# Starts Carrovan on a small demonstration laid out under the build folder (given as the first
-# argument, "build" by default): drive C: holds the DOS data folder C:\ORV45C\DATASMPL and the
-# Windows edition's folder C:\ORVWIN with its template STDDB\NEW.MDB; the working folder holds
-# the mapping database MAP.mdb. The window's stored paths point there, so "เริ่มโอนย้าย" runs
-# at once. The demonstration is laid out afresh on every start.
+# run-sample.sh [BUILD_DIR] [WORLD_DIR]: lays out the sample company and starts carrovan on it.
+# WORLD_DIR (default: a new temporary folder) becomes drive C: and carrovan's working folder:
+#   C:\ORV45C\DATASMPL       the DOS sample company (sample/, built by samplecompany)
+#   MAP.mdb                  the mapping table, in the working folder
+#   C:\ORVWIN\STDDB\NEW.MDB  the company template (sample/schema, sample/transfer)
+#   C:\ORVWIN\ORVANTA.EXE    the mark of the Windows edition's folder, for the folder picker
+# The window's stored paths point there, so "เริ่มโอนย้าย" runs at once and makes
+# C:\ORVWIN\DATA2002.MDB.
 set -euo pipefail
-build="$(cd "${1:-build}" && pwd)"
-world="$build/sample-run"
-mdbbuild="$build/tools/mdbbuild/mdbbuild"
-demo="$(cd "$(dirname "$0")" && pwd)/demo"
-
-rm -rf "$world"
-mkdir -p "$world/work" "$world/c/ORV45C/DATASMPL" "$world/c/ORVWIN/STDDB"
-
-# ARMST.DBF, a dBase III table with one account: the mark of a DOS data folder.
-{
-  printf '\x03\x7e\x0c\x10\x01\x00\x00\x00\x41\x00\x0b\x00'   # version, date, 1 record, header 65, record 11
-  printf '%.0s\x00' {1..20}
-  printf 'ACCID\x00\x00\x00\x00\x00\x00C\x00\x00\x00\x00\x0a\x00'  # field ACCID C 10
-  printf '%.0s\x00' {1..14}
-  printf '\x0d A001      \x1a'
-} > "$world/c/ORV45C/DATASMPL/ARMST.DBF"
-
-printf 'Orvanta for Windows\r\n' > "$world/c/ORVWIN/ORVANTA.EXE"
-
-"$mdbbuild" "$demo/NEW.schema" "$world/c/ORVWIN/STDDB/NEW.MDB"
-"$mdbbuild" "$demo/MAP.schema" "$world/work/MAP.mdb"
-
-echo "Demonstration in $world; the target will be C:\\ORVWIN\\DATA2002.MDB ($world/c/ORVWIN)."
-cd "$world/work"
-ORV_DRIVES="C=$world/c" exec "$build/transfer/carrovan"
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+world=${2:-$(mktemp -u /tmp/carrovan-sample.XXXXXX)}
+[ -e "$world" ] && { echo "run-sample.sh: $world exists already" >&2; exit 1; }
+mkdir -p "$world/ORVWIN/STDDB"
+"$build/tools/samplecompany/samplecompany" "$root/sample" "$world"
+cat "$root/sample/schema/company.schema" "$root/sample/transfer/target-tables.schema" > "$world/ORVWIN/NEW.schema"
+"$build/tools/mdbbuild/mdbbuild" "$world/ORVWIN/NEW.schema" "$world/ORVWIN/STDDB/NEW.MDB"
+rm "$world/ORVWIN/NEW.schema"
+printf 'Orvanta for Windows\r\n' > "$world/ORVWIN/ORVANTA.EXE"
+echo "Sample company in $world (drive C:)"
+cd "$world"
+ORV_DRIVES="C=$world" exec "$build/transfer/carrovan"

@@ -59,6 +59,19 @@ TEST_F(Run, TheDefaultPathsCreateFillAndCompactTheTarget) {
   EXPECT_TRUE(Rows("C:\\ORVWIN\\DATA2002.MDB", "APMST", {"ACCID"}).empty());
 }
 
+TEST_F(Run, TheSampleCompanyRunsThroughOnItsTemplate) {
+  MakeSampleWorld(ORV_SOURCE_DIR);
+  CreateWindows();
+  tranfrm_->Show();
+  ClickStart();
+  ASSERT_EQ(modal.ShownWindows().size(), 1u);
+  EXPECT_EQ(modal.ShownWindows()[0].text, T("โอนย้ายข้อมูลเรียบร้อย"));
+  EXPECT_EQ(Rows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID", "GROUP"}),
+            (std::vector<std::vector<AnsiString>>{{"3999", "O04"}}));
+  EXPECT_EQ(Rows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"SPLINYEAR"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
+  EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
+}
+
 TEST_F(Run, MasterFilesOnlyListTheTwelveTablesAndWriteTheLedgerRowAndTheMark) {
   CreateWindowsWithDefaults();
   tranfrm_->Show();

@@ -10,14 +10,13 @@
 #include "platform/rtl/HostPath.h"
 #include "platform/rtl/Paths.h"
 #include "tools/mdbbuild/SchemaScript.h"
+#include "tools/samplecompany/MappingScript.h"
+#include "tools/samplecompany/SampleBuild.h"
 #include "tools/xbasewriter/DbfWriter.h"
 
 namespace transfer_test {
 
-std::string MapSchema() {
-  std::ifstream in(ORV_SOURCE_DIR "/scripts/demo/MAP.schema", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string MapSchema() { return samplecompany::NewdbSchema({}, {}); }
 
 const char* const kTemplateSchema = R"(TABLE APMST
 FIELD ACCID TEXT 10 REQUIRED
@@ -113,6 +112,17 @@ void TransferFixture::CreateWindowsWithDefaults() {
   MakeTemplate("C:\\ORVWIN\\");
   MakeMap();
   CreateWindows();
+}
+
+void TransferFixture::MakeSampleWorld(const std::string& sourceDir) const {
+  samplecompany::BuildSampleCompany(sourceDir + "/sample", root_ + "/c");
+  std::string schema;
+  for (const char* part : {"/sample/schema/company.schema", "/sample/transfer/target-tables.schema"}) {
+    std::ifstream in(sourceDir + part, std::ios::binary);
+    schema.append(std::istreambuf_iterator<char>(in), {});
+  }
+  MakeTemplate("C:\\ORVWIN\\", schema);
+  std::filesystem::rename(root_ + "/c/MAP.mdb", workDir_ + "/MAP.mdb");
 }
 
 }  // namespace transfer_test

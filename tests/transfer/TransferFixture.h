@@ -14,8 +14,8 @@
 
 namespace transfer_test {
 
-// The NEWDB table of MAP.mdb, without rows (the demonstration's, scripts/demo/MAP.schema);
-// MakeMap appends ROW lines to it for a mapping of your own.
+// The NEWDB table of MAP.mdb (as the sample company's), without rows; MakeMap appends ROW
+// lines to it for a mapping of your own.
 std::string MapSchema();
 // A small company template: APMST, GLMST, CONFIG (one row) and the tables a run closes.
 extern const char* const kTemplateSchema;
@@ -43,6 +43,10 @@ class TransferFixture : public ::testing::Test {
   void DestroyWindows();
   // Creates the windows with the default DOS folder, template and MAP.mdb laid out.
   void CreateWindowsWithDefaults();
+  // Lays out the sample company of SOURCE_DIR/sample on drive C: (C:\ORV45C\DATASMPL), its
+  // MAP.mdb in the working folder and the template C:\ORVWIN\STDDB\NEW.MDB built from its
+  // company schema, as scripts/run-sample.sh does; pass ORV_SOURCE_DIR.
+  void MakeSampleWorld(const std::string& sourceDir) const;
 
   std::string root_;      // host folder of the world
   std::string workDir_;   // the program's working folder
