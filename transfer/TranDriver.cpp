@@ -1,4 +1,140 @@
 // Table conversion driver: every DOS table of ListBox1 into its target table.
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Paths.h"
 #include "transfer/Tran.h"
 
-void TTRANFRM::TransferTables() {}
+using rtl::AnsiString;
+
+namespace {
+
+// Detail tables add to their target table; a name is tested as a part of this text.
+const char* const kDetailTables = "SALETR RECTR REJECT RETIN ISSUE RECFINNI RETISSUE ADJUST CACHPAY CASHDET";
+
+struct TableSetUp {
+  const char* dbf;
+  const char* companion;  // in UNPR
+  const char* index;      // of the companion; "" for none
+  bool emptyCompanion;
+};
+
+// Header tables of the detail tables, searched by document number.
+const TableSetUp kHeaderTables[] = {
+    {"SALETR", "ARTR", "PRIMARYKEY", false}, {"RECTR", "APTR", "DOCNO", false},
+    {"RETIN", "ARDISC", "DOCNO", false},     {"ADJUST", "ADJHEAD", "DOCNO", false},
+    {"REJECT", "APDISC", "DOCNO", false},
+};
+
+// Companion tables that the table rules write (and, for CACHPAY, search).
+const TableSetUp kCompanionTables[] = {
+    {"ARTR", "REMARK", "", true},      {"APTR", "EXPTAIL", "", true},       {"INVMST", "UNPR", "", true},
+    {"INVLOC", "INVCARD", "", true},   {"BKTR", "BKKTRAN", "PRIMARYKEY", true}, {"TRANSFER", "INVCARD", "", false},
+    {"CACHPAY", "EXPTAIL", "DOCNO", false},
+};
+
+struct SecondTable {
+  const char* dbf;
+  const char* file;
+  const char* index;
+  bool softSeek;
+};
+const SecondTable kSecondTables[] = {
+    {"ARPAYHD", "ARPAY.DBF", "ARPAY.NTX", true},
+    {"APPAYHD", "APPAY.DBF", "APPAY.NTX", true},
+    {"INVMST", "INVD2FRM.DBF", "INVD2FRM.NTX", false},
+};
+
+template <typename Row, std::size_t N>
+const Row* SetUpOf(const Row (&rows)[N], const AnsiString& dbf) {
+  for (const Row& row : rows)
+    if (dbf == row.dbf) return &row;
+  return nullptr;
+}
+
+void OpenCompanion(db::TDAOTable& unpr, const TableSetUp& setUp) {
+  unpr.SetTableName(setUp.companion);
+  unpr.SetIndexName(setUp.index);
+  unpr.Open();
+  if (!setUp.emptyCompanion) return;
+  for (unpr.First(); !unpr.Eof();) unpr.Delete();
+}
+
+}  // namespace
+
+void TTRANFRM::TransferTables() {
+  TransferSettings();
+  MAP->Open();
+  rtl::TStrings& names = *ListBox1->Items();
+  STAT1->SetMax(names.Count() - 1);
+  UNPR->Close();
+
+  for (int i = 0; i < names.Count(); ++i) {
+    STAT1->SetPosition(i);
+    const AnsiString name = names.Get(i);
+    if (!rtl::FileExists(rtl::IncludeTrailingPathDelimiter(ADBF->DatabaseName()) + name + ".DBF")) continue;
+    MAP->FindNearest({name});
+    // A table without mapping rows stands on another table's row: it is left alone.
+    if (MAP->Eof() || MAP->FieldByName("DBF").AsString() != name) continue;
+    Label4->SetCaption(name);
+    Label4->Repaint();
+    ADBF->SetTableName(name);
+    ORVTB->SetTableName(MAP->FieldByName("TABLE").AsString());
+    ADBF->Open();
+    ORVTB->Open();
+    ORVTB->First();
+
+    if (rtl::Pos(name, kDetailTables) > 0) {
+      if (const TableSetUp* header = SetUpOf(kHeaderTables, name)) OpenCompanion(*UNPR, *header);
+    } else {
+      while (!ORVTB->Eof()) ORVTB->Delete();
+    }
+    const SecondTable* second = SetUpOf(kSecondTables, name);
+    if (second) {
+      A2DBF->SetTableName(second->file);
+      A2DBF->SetIndexName(second->index);
+      if (second->softSeek) ApolloEnv1->SetSoftSeek(true);
+      A2DBF->Open();
+    }
+    if (const TableSetUp* companion = SetUpOf(kCompanionTables, name)) OpenCompanion(*UNPR, *companion);
+
+    ClearMapGrid();
+    LoadFieldMap(name);
+
+    for (ADBF->First(); !ADBF->Eof(); ADBF->Next()) {
+      if (SkipSourceRecord(name)) continue;
+      ORVTB->Append();
+      ApplyFieldMap();
+      ApplyDocumentRules(name);
+      ApplyMasterRules(name);
+      try {
+        ORVTB->Post();
+      } catch (...) {
+        ORVTB->Cancel();
+      }
+    }
+
+    ApolloEnv1->SetSoftSeek(false);
+    ORVTB->Close();
+    ADBF->Close();
+    TTMP->Close();
+    UNPR->Close();
+    A2DBF->Close();
+  }
+
+  ORVTB->SetTableName("ISTABLE");
+  ADBF->SetTableName("STKLOC.DBF");
+  ORVTB->Open();
+  ADBF->Open();
+  for (ORVTB->First(); !ORVTB->Eof();) {
+    if (ORVTB->FieldByName("TYPE").AsString() == "LO")
+      ORVTB->Delete();
+    else
+      ORVTB->Next();
+  }
+  for (ADBF->First(); !ADBF->Eof(); ADBF->Next()) {
+    ORVTB->Append();
+    ORVTB->FieldByName("TYPE").SetAsString("LO");
+    ORVTB->FieldByName("TYPEID").SetAsString(ADBF->FieldByName("LOCID").AsString());
+    ORVTB->FieldByName("DESC").SetAsString(ADBF->FieldByName("LOCDESC").AsString());
+    ORVTB->Post();
+  }
+}

@@ -1,6 +1,33 @@
 // The field map: the NEWDB rows of the DOS table being converted, five texts a row in GRID.
 #include "transfer/Tran.h"
 
-void TTRANFRM::ClearMapGrid() {}
+using rtl::AnsiString;
 
-void TTRANFRM::LoadFieldMap(const rtl::AnsiString&) {}
+namespace {
+// Columns of a field-map row, in the order the mapping row gives them.
+const char* const kMapColumns[] = {"DBF_FIELDNAME", "FIELDNAME", "FIELDTYPE", "CONSTANT", "CONSTANT_I"};
+}  // namespace
+
+void TTRANFRM::ClearMapGrid() {
+  for (int row = 1; row < GRID->RowCount(); ++row)
+    for (int col = 0; col < 5; ++col) GRID->SetCells(col, row, "");
+  GRID->SetRowCount(2);
+}
+
+void TTRANFRM::LoadFieldMap(const AnsiString& dbfName) {
+  int next = 1;
+  MAP->FindNearest({dbfName});
+  // FindNearest leaves Eof set on the last row when every key is below the name.
+  while (!MAP->Eof() && MAP->FieldByName("DBF").AsString() == dbfName) {
+    const AnsiString source = MAP->FieldByName("DBF_FIELDNAME").AsString();
+    const bool empty = source.empty() && MAP->FieldByName("CONSTANT").AsString().empty() &&
+                       MAP->FieldByName("CONSTANT_I").AsString().empty();
+    const bool missingField = !source.empty() && source[0] != '@' && ADBF->FindField(source) == nullptr;
+    if (!empty && !missingField) {
+      for (int col = 0; col < 5; ++col) GRID->SetCells(col, next, MAP->FieldByName(kMapColumns[col]).AsString());
+      ++next;
+      if (next >= GRID->RowCount()) GRID->SetRowCount(GRID->RowCount() + 1);
+    }
+    MAP->Next();
+  }
+}

@@ -1,4 +1,64 @@
 // Record filter: DOS records that are not converted.
 #include "transfer/Tran.h"
 
-bool TTRANFRM::SkipSourceRecord(const rtl::AnsiString&) { return false; }
+using rtl::AnsiString;
+
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// A master table's key fields: the record is dropped when any of them is empty.
+struct MasterKey {
+  const char* table;
+  const char* fields[2];
+};
+const MasterKey kMasterKeys[] = {
+    {"INVMST", {"ID", nullptr}},      {"INVLOC", {"ID", "LOCID"}},  {"ARMST", {"ACCID", nullptr}},
+    {"APMST", {"ACCID", nullptr}},    {"GLMST", {"GLID", nullptr}}, {"BANKMST", {"BANKID", nullptr}},
+    {"SALEMST", {"SALEID", nullptr}}, {"JOBMST", {"JOBNO", nullptr}}, {"DEPARTME", {"DPTID", nullptr}},
+};
+
+// A document-kind test: applies when the table's name lies within TABLES; the prefix must
+// equal KIND, or, when IN_LIST is set, lie within it.
+struct KindTest {
+  const char* tables;
+  const char* kind;
+  bool inList;
+};
+const KindTest kKindTests[] = {
+    {"PO,POHEAD", "PO", false},       {"ORDER,ORDHEAD", "OE", false},  {"SALETR", "IV", false},
+    {"RECTR", "RC", false},           {"RETIN", "RI", false},          {"REJECT", "RO", false},
+    {"ADJUST,ADJHEAD", "AJ", false},  {"ISSUE,ISSHEAD", "IS", false},  {nullptr, "RS", false},
+    {"RECFINNI,RECFINHD", "RF", false}, {"ARTR", "AR,IV,XR", true},    {"APTR", "AP,RC,XP", true},
+    {"ARPAY,ARPAYHD", "BR", false},   {"APPAY,APPAYHD", "BP", false},  {"ARDISC", "DR,RI", true},
+    {"APDISC", "DP,RO", true},        {"QUO,QUOHEAD", "QU", false},    {"BILLTR,BILLHD", "BI", false},
+};
+
+bool Applies(const KindTest& test, const AnsiString& name) {
+  // The returned-issue test is the one made on whole names.
+  if (!test.tables) return name == "RETISSUE" || name == "RETISSHD";
+  return Contains(test.tables, name);
+}
+
+}  // namespace
+
+bool TTRANFRM::SkipSourceRecord(const AnsiString& dbfName) {
+  if (dbfName == "BKTR") return false;
+  for (const MasterKey& master : kMasterKeys) {
+    if (dbfName != master.table) continue;
+    for (const char* field : master.fields)
+      if (field && ADBF->FieldByName(field).AsString().empty()) return true;
+    return false;
+  }
+  xbase::TApolloField* docno = ADBF->FindField("DOCNO");
+  if (!docno) return false;
+  const AnsiString number = docno->AsString();
+  if (number.empty()) return true;
+  const AnsiString prefix = number.substr(0, 2);
+  for (const KindTest& test : kKindTests) {
+    if (!Applies(test, dbfName)) continue;
+    const bool passes = test.inList ? Contains(test.kind, prefix) : prefix == test.kind;
+    if (!passes) return true;
+  }
+  return false;
+}

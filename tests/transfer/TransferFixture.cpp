@@ -34,7 +34,14 @@ TABLE CONFIG
 FIELD COMPNAME TEXT 60
 FIELD SPLINYEAR TEXT 10
 FIELD ACCYR INTEGER
+FIELD ACCMTH INTEGER DEFAULT 1
+FIELD SFIRSTEND BOOLEAN DEFAULT FALSE
+FIELD COSTLOCID TEXT 5
 ROW "Template company", "", 2002
+TABLE ISTABLE
+FIELD TYPE TEXT 2
+FIELD TYPEID TEXT 10
+FIELD DESC TEXT 60
 TABLE UNPR
 FIELD ID TEXT 20
 FIELD UNIT TEXT 10
@@ -68,6 +75,14 @@ void TransferFixture::MakeDosFolder(const rtl::AnsiString& folder) const {
   xbase::DbfWriter armst(Host(folder + "\\ARMST.DBF"), {{"ACCID", 'C', 10, 0}, {"NAME", 'C', 30, 0}});
   armst.Append({"A001", "First customer"});
   armst.Finish();
+  xbase::DbfWriter stkloc(Host(folder + "\\STKLOC.DBF"), {{"LOCID", 'C', 2, 0}, {"LOCDESC", 'C', 30, 0}});
+  stkloc.Append({"01", "Main store"});
+  stkloc.Finish();
+  WriteFile(folder + "\\CONFIG.DAT", "SACCMTH;1\r\n");
+  // The lists shared by the companies lie in the parent folder.
+  const rtl::AnsiString parent = rtl::ExtractFileDir(folder);
+  WriteFile(parent + "\\DBFPRO.TBL", "");
+  for (const char* list : {"MODEINV.TBL", "MODEAR.TBL", "MODEQUO.TBL", "TYPEFIX.TBL"}) WriteFile(parent + "\\" + list, "");
 }
 
 void TransferFixture::BuildDatabase(const rtl::AnsiString& path, const std::string& schema) const {

@@ -27,7 +27,8 @@ class TransferFixture : public ::testing::Test {
 
   // Host path of a system path ("C:\ORVWIN\STDDB\NEW.MDB").
   std::string Host(const rtl::AnsiString& path) const;
-  // Writes a DOS data folder: ARMST.DBF (one account) and whatever the tests add later.
+  // Writes a DOS data folder: ARMST.DBF (one account), STKLOC.DBF (one store), CONFIG.DAT
+  // (accounting month 1), empty lists in the parent folder, and whatever the tests add later.
   void MakeDosFolder(const rtl::AnsiString& folder) const;
   // Builds a database file from a schema text (see tools/mdbbuild/SchemaScript.h).
   void BuildDatabase(const rtl::AnsiString& path, const std::string& schema) const;

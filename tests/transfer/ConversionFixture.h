@@ -1,0 +1,97 @@
+#pragma once
+// A headless transfer window set up for the conversion steps: a DOS data folder of the tests'
+// own tables, a target database built from a schema text and connected, and MAP.mdb with the
+// tests' mapping rows.
+#include <string>
+#include <vector>
+
+#include "platform/db/DAOTable.h"
+#include "platform/rtl/Files.h"
+#include "tests/transfer/TransferFixture.h"
+#include "tools/xbasewriter/DbfWriter.h"
+
+namespace transfer_test {
+
+inline constexpr const char* kDosFolder = "C:\\ORV45C\\DATASMPL";
+inline constexpr const char* kTargetFile = "C:\\ORVWIN\\TARGET.MDB";
+
+// One NEWDB row: DBF, source field or rule, target table, target field, type, constants.
+inline std::string MapRow(const std::string& dbf, const std::string& source, const std::string& table,
+                          const std::string& field, const std::string& type, const std::string& constant = "",
+                          const std::string& constantI = "NULL") {
+  const auto q = [](const std::string& s) { return "\"" + s + "\""; };
+  return "ROW " + q(table) + ", " + q(field) + ", " + q(type) + ", NULL, NULL, " + q(dbf) + ", " + q(source) +
+         ", NULL, NULL, NULL, " + q(constant) + ", " + constantI + "\n";
+}
+
+class ConversionFixture : public TransferFixture {
+ protected:
+  using Rows = std::vector<std::vector<rtl::AnsiString>>;
+
+  // MAP.mdb from ROWS, the windows, the DOS folder given to DosLabel, ADBF and A2DBF.
+  void CreateWindow(const std::string& mapRows = "") {
+    MakeMap(mapRows);
+    CreateWindows();
+    rtl::ForceDirectories(kDosFolder);
+    tranfrm_->DosLabel->SetCaption(kDosFolder);
+    tranfrm_->ADBF->SetDatabaseName(kDosFolder);
+    tranfrm_->A2DBF->SetDatabaseName(kDosFolder);
+  }
+  void ConnectTarget(const std::string& schema) {
+    BuildDatabase(kTargetFile, schema);
+    tranfrm_->ORVMDB->SetDatabaseName(kTargetFile);
+    tranfrm_->ORVMDB->SetConnected(true);
+  }
+  // NAME.DBF in the DOS folder; a row whose first value is "*" is written marked deleted.
+  void WriteDbf(const std::string& name, std::vector<xbase::FieldDef> fields, const std::vector<std::vector<std::string>>& rows) const {
+    xbase::DbfWriter writer(Host(rtl::AnsiString(kDosFolder) + "\\" + name + ".DBF"), std::move(fields));
+    for (std::vector<std::string> row : rows) {
+      const bool deleted = !row.empty() && row[0] == "*";
+      if (deleted) row.erase(row.begin());
+      writer.Append(row, deleted);
+    }
+    writer.Finish();
+  }
+  void OpenDos(const std::string& name) {
+    tranfrm_->ADBF->Close();
+    tranfrm_->ADBF->SetTableName(name);
+    tranfrm_->ADBF->Open();
+  }
+  // ORVTB on TABLE with a new row appended.
+  void AppendTarget(const std::string& table) {
+    tranfrm_->ORVTB->Close();
+    tranfrm_->ORVTB->SetTableName(table);
+    tranfrm_->ORVTB->Open();
+    tranfrm_->ORVTB->Append();
+  }
+  void OpenHeader(const std::string& table, const std::string& index) {
+    tranfrm_->UNPR->Close();
+    tranfrm_->UNPR->SetTableName(table);
+    tranfrm_->UNPR->SetIndexName(index);
+    tranfrm_->UNPR->Open();
+  }
+  // The rows of TABLE in the target, each as the texts of FIELDS.
+  Rows TargetRows(const std::string& table, const std::vector<const char*>& fields) {
+    db::TDAOTable t;
+    t.SetDatabase(tranfrm_->ORVMDB);
+    t.SetTableName(table);
+    t.Open();
+    Rows rows;
+    for (t.First(); !t.Eof(); t.Next()) {
+      rows.emplace_back();
+      for (const char* f : fields) rows.back().push_back(t.FieldByName(f).AsString());
+    }
+    return rows;
+  }
+  // The field map as its rows' texts, row 1 to the last.
+  Rows MapCells() const {
+    Rows rows;
+    for (int r = 1; r < tranfrm_->GRID->RowCount(); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < 5; ++c) rows.back().push_back(tranfrm_->GRID->Cells(c, r));
+    }
+    return rows;
+  }
+};
+
+}  // namespace transfer_test

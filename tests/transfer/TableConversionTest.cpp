@@ -1,0 +1,115 @@
+// The table driver: which tables are converted, emptied or added to, which records reach the
+// target, and the store locations at the end.
+#include "tests/transfer/ConversionFixture.h"
+
+using rtl::AnsiString;
+
+namespace transfer_test {
+namespace {
+
+const char* const kSchema = R"(TABLE CONFIG
+FIELD ACCMTH INTEGER DEFAULT 1
+FIELD ACCYR INTEGER
+FIELD SFIRSTEND BOOLEAN DEFAULT FALSE
+FIELD COSTLOCID TEXT 5
+ROW 1, 2002
+TABLE ISTABLE
+FIELD TYPE TEXT 2
+FIELD TYPEID TEXT 10
+FIELD DESC TEXT 30
+ROW "LO", "09", "old store"
+ROW "ZZ", "1", "other kind"
+TABLE CUSTOMER
+FIELD ACCID TEXT 10 REQUIRED
+FIELD NAME TEXT 30
+INDEX PRIMARYKEY PRIMARY ON ACCID
+ROW "OLD", "replaced"
+TABLE SALELINE
+FIELD DOCNO TEXT 12
+FIELD AMT CURRENCY
+FIELD TRTYPE TEXT 2
+ROW "IV0", 1, "00"
+TABLE ARTR
+FIELD DOCNO TEXT 12
+FIELD FLAG TEXT 2
+INDEX PRIMARYKEY PRIMARY ON DOCNO
+ROW "IV1", "1"
+TABLE SALEMAN
+FIELD SALEID TEXT 10
+ROW "KEPT"
+TABLE LEDGER
+FIELD GLID TEXT 10
+ROW "KEPT"
+)";
+
+class TableConversion : public ConversionFixture {
+ protected:
+  void SetUp() override {
+    ConversionFixture::SetUp();
+    MakeDosFolder(kDosFolder);
+    CreateWindow(MapRow("ARMST", "ACCID", "CUSTOMER", "ACCID", "T") + MapRow("ARMST", "NAME", "CUSTOMER", "NAME", "T") +
+                 MapRow("GLMST", "GLID", "LEDGER", "GLID", "T") + MapRow("SALETR", "DOCNO", "SALELINE", "DOCNO", "T") +
+                 MapRow("SALETR", "AMT", "SALELINE", "AMT", "C") + MapRow("SALETR", "@TRTYPE", "SALELINE", "TRTYPE", "T") +
+                 MapRow("ARPAYHD", "DOCNO", "LEDGER", "GLID", "T"));
+    ConnectTarget(kSchema);
+    WriteDbf("ARMST", {{"ACCID", 'C', 10, 0}, {"NAME", 'C', 30, 0}},
+             {{"A1", "First"}, {"*", "A2", "Deleted"}, {"  ", "No key"}, {"A1", "Same key"}, {"A3", "Third"}});
+    WriteDbf("SALETR", {{"DOCNO", 'C', 12, 0}, {"AMT", 'N', 10, 2}},
+             {{"IV1", "10.50"}, {"RC1", "3.00"}, {"IV2", "7.25"}});
+    WriteDbf("SALEMST", {{"SALEID", 'C', 10, 0}}, {{"S1"}});
+    tranfrm_->ListBox1->Items()->Clear();
+    for (const char* name : {"ARMST", "SALEMST", "GLMST", "SALETR"}) tranfrm_->ListBox1->Items()->Add(name);
+  }
+};
+
+TEST_F(TableConversion, ConvertsEveryListedTableThatExists) {
+  tranfrm_->TransferTables();
+  // Replaced; the deleted, the keyless and the refused record are missing.
+  EXPECT_EQ(TargetRows("CUSTOMER", {"ACCID", "NAME"}), (Rows{{"A1", "First"}, {"A3", "Third"}}));
+  // Added to, the header's flag giving the type; the other document kind is filtered.
+  EXPECT_EQ(TargetRows("SALELINE", {"DOCNO", "AMT", "TRTYPE"}),
+            (Rows{{"IV0", "1", "00"}, {"IV1", "10.5", "01"}, {"IV2", "7.25", ""}}));
+  // A table without mapping rows and a missing table leave their targets alone.
+  EXPECT_EQ(TargetRows("SALEMAN", {"SALEID"}), (Rows{{"KEPT"}}));
+  EXPECT_EQ(TargetRows("LEDGER", {"GLID"}), (Rows{{"KEPT"}}));
+  // Store locations replace the old ones; other kinds stay.
+  EXPECT_EQ(TargetRows("ISTABLE", {"TYPE", "TYPEID", "DESC"}), (Rows{{"ZZ", "1", "other kind"}, {"LO", "01", "Main store"}}));
+  EXPECT_EQ(TargetRows("CONFIG", {"COSTLOCID"}), (Rows{{"01"}}));
+
+  EXPECT_EQ(tranfrm_->STAT1->Max(), 3);
+  EXPECT_EQ(tranfrm_->STAT1->Position(), 3);
+  EXPECT_EQ(tranfrm_->Label4->Caption(), "SALETR");
+  EXPECT_TRUE(tranfrm_->ORVTB->Active());
+  EXPECT_EQ(tranfrm_->ORVTB->TableName(), "ISTABLE");
+  EXPECT_EQ(tranfrm_->ADBF->TableName(), "STKLOC.DBF");
+  EXPECT_FALSE(tranfrm_->UNPR->Active());
+  EXPECT_FALSE(tranfrm_->ApolloEnv1->SoftSeek());
+  EXPECT_TRUE(tranfrm_->MAP->Active());
+}
+
+TEST_F(TableConversion, ASecondRunGivesTheSameTables) {
+  tranfrm_->TransferTables();
+  tranfrm_->ORVTB->Close();
+  tranfrm_->ADBF->Close();
+  tranfrm_->TransferTables();
+  EXPECT_EQ(TargetRows("CUSTOMER", {"ACCID"}), (Rows{{"A1"}, {"A3"}}));
+  EXPECT_EQ(TargetRows("SALELINE", {"DOCNO"}), (Rows{{"IV0"}, {"IV1"}, {"IV2"}, {"IV1"}, {"IV2"}}));
+  EXPECT_EQ(TargetRows("ISTABLE", {"TYPE", "TYPEID"}), (Rows{{"ZZ", "1"}, {"LO", "01"}}));
+}
+
+TEST_F(TableConversion, AMissingSecondTableOrStoreListEndsTheRun) {
+  WriteDbf("ARPAYHD", {{"DOCNO", 'C', 12, 0}}, {});
+  tranfrm_->ListBox1->Items()->Clear();
+  tranfrm_->ListBox1->Items()->Add("ARPAYHD");
+  EXPECT_THROW(tranfrm_->TransferTables(), rtl::Exception);
+
+  tranfrm_->ListBox1->Items()->Clear();
+  tranfrm_->ORVTB->Close();
+  tranfrm_->ADBF->Close();
+  tranfrm_->A2DBF->Close();
+  rtl::DeleteFile(AnsiString(kDosFolder) + "\\STKLOC.DBF");
+  EXPECT_THROW(tranfrm_->TransferTables(), rtl::Exception);
+}
+
+}  // namespace
+}  // namespace transfer_test
