@@ -100,6 +100,8 @@ class TTRANFRM : public vcl::TForm {
   // The field map (TranFieldMap.cpp).
   void ClearMapGrid();
   void LoadFieldMap(const rtl::AnsiString& dbfName);
+  // Opens MAP with its twelve declared fields; a NEWDB of another layout is refused.
+  void OpenMappingTable();
 
   // Record filter (TranFilter.cpp): true when the current record of ADBF is not converted.
   bool SkipSourceRecord(const rtl::AnsiString& dbfName);
@@ -123,6 +125,7 @@ class TTRANFRM : public vcl::TForm {
   void BuildLotIn();
 
  private:
+  bool mapFieldsDeclared_ = false;
   // Closes ORVTB, opens it on TABLE, appends a row (or edits the first one), sets the fields
   // as text and posts it.
   void WriteFixedRow(const rtl::AnsiString& table, bool editFirstRow,

@@ -62,7 +62,7 @@ void OpenCompanion(db::TDAOTable& unpr, const TableSetUp& setUp) {
 
 void TTRANFRM::TransferTables() {
   TransferSettings();
-  MAP->Open();
+  OpenMappingTable();
   rtl::TStrings& names = *ListBox1->Items();
   STAT1->SetMax(names.Count() - 1);
   UNPR->Close();

@@ -8,6 +8,19 @@ namespace {
 const char* const kMapColumns[] = {"DBF_FIELDNAME", "FIELDNAME", "FIELDTYPE", "CONSTANT", "CONSTANT_I"};
 }  // namespace
 
+void TTRANFRM::OpenMappingTable() {
+  if (!mapFieldsDeclared_) {
+    using db::TFieldKind;
+    for (const char* text : {"TABLE", "FIELDNAME", "FIELDTYPE"}) MAP->DeclareField(text, TFieldKind::fkText, 255);
+    MAP->DeclareField("FIELDSIZE", TFieldKind::fkDouble);
+    for (const char* text : {"TABLETYPE", "DBF", "DBF_FIELDNAME", "DBF_FIELDTYPE", "DBF_SIZE", "DBF_DEC", "CONSTANT"})
+      MAP->DeclareField(text, TFieldKind::fkText, 255);
+    MAP->DeclareField("CONSTANT_I", TFieldKind::fkLong);
+    mapFieldsDeclared_ = true;
+  }
+  MAP->Open();
+}
+
 void TTRANFRM::ClearMapGrid() {
   for (int row = 1; row < GRID->RowCount(); ++row)
     for (int col = 0; col < 5; ++col) GRID->SetCells(col, row, "");

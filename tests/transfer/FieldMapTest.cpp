@@ -1,4 +1,5 @@
 // The field map: which mapping rows of a DOS table reach GRID, and how GRID is emptied.
+#include "platform/rtl/CodePage874.h"
 #include "tests/transfer/ConversionFixture.h"
 
 using rtl::AnsiString;
@@ -23,7 +24,7 @@ class FieldMap : public ConversionFixture {
     WriteDbf("ARMST", {{"ACCID", 'C', 10, 0}, {"NAME", 'C', 20, 0}}, {{"A1", "N"}});
     WriteDbf("SALEMST", {{"SALEID", 'C', 10, 0}}, {{"S1"}});
     WriteDbf("ZZZ", {{"Y", 'C', 10, 0}}, {{"S1"}});
-    tranfrm_->MAP->Open();
+    tranfrm_->OpenMappingTable();
   }
   void Load(const std::string& table) {
     OpenDos(table);
@@ -61,6 +62,18 @@ TEST_F(FieldMap, ANameAboveEveryRowLoadsNothing) {
   Load("ZZZZ");
   EXPECT_EQ(tranfrm_->GRID->RowCount(), 2);
   EXPECT_EQ(MapCells(), (Rows{{"", "", "", "", ""}}));
+}
+
+class MappingLayout : public TransferFixture {};
+
+TEST_F(MappingLayout, ANewdbOfAnotherLayoutIsRefusedWhenOpened) {
+  std::string schema = MapSchema();
+  schema.replace(schema.find("CONSTANT TEXT 255"), 17, "CONSTANT TEXT 50");
+  BuildDatabase(rtl::FromUtf8(workDir_ + "/MAP.mdb"), schema);
+  CreateWindows();
+  EXPECT_THROW(tranfrm_->OpenMappingTable(), rtl::EDatabaseError);
+  EXPECT_THROW(tranfrm_->OpenMappingTable(), rtl::EDatabaseError);
+  EXPECT_FALSE(tranfrm_->MAP->Active());
 }
 
 }  // namespace
