@@ -20,7 +20,9 @@ struct LastFailure {
   int kind = SDE_OK;
   int ioCode = 0;
 };
-thread_local LastFailure lastFailure;
+// Not thread_local: the programs call the engine from one thread, and the dynamic TLS of a
+// library loaded at run time trips the leak checker at exit.
+LastFailure lastFailure;
 
 template <typename F>
 int Guarded(F&& f) {
