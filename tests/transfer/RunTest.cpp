@@ -66,8 +66,10 @@ TEST_F(Run, TheSampleCompanyRunsThroughOnItsTemplate) {
   ClickStart();
   ASSERT_EQ(modal.ShownWindows().size(), 1u);
   EXPECT_EQ(modal.ShownWindows()[0].text, T("โอนย้ายข้อมูลเรียบร้อย"));
-  EXPECT_EQ(Rows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID", "GROUP"}),
-            (std::vector<std::vector<AnsiString>>{{"3999", "O04"}}));
+  // The converted chart of accounts, then the fixed row.
+  const auto ledger = Rows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID", "GROUP"});
+  ASSERT_GT(ledger.size(), 1u);
+  EXPECT_EQ(ledger.back(), (std::vector<AnsiString>{"3999", "O04"}));
   EXPECT_EQ(Rows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"SPLINYEAR"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
   EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
 }

@@ -131,12 +131,20 @@ void TransferFixture::CreateWindowsWithDefaults() {
 
 void TransferFixture::MakeSampleWorld(const std::string& sourceDir) const {
   samplecompany::BuildSampleCompany(sourceDir + "/sample", root_ + "/c");
-  std::string schema;
-  for (const char* part : {"/sample/schema/company.schema", "/sample/transfer/target-tables.schema"}) {
+  const auto read = [&](const char* part) {
     std::ifstream in(sourceDir + part, std::ios::binary);
-    schema.append(std::istreambuf_iterator<char>(in), {});
-  }
-  MakeTemplate("C:\\ORVWIN\\", schema);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::vector<mdbbuild::TableScript> tables =
+      mdbbuild::ParseSchema(read("/sample/schema/company.schema") + read("/sample/transfer/target-tables.schema"));
+  // The columns the mapping adds to the company's own tables, each one the table lacks.
+  for (const mdbbuild::TableScript& extra : mdbbuild::ParseSchema(read("/sample/transfer/target-columns.schema")))
+    for (mdbbuild::TableScript& table : tables)
+      if (rtl::SameText(table.def.name, extra.def.name))
+        for (const db::TColumnDef& column : extra.def.columns)
+          if (table.def.ColumnIndex(column.name) < 0) table.def.columns.push_back(column);
+  rtl::ForceDirectories("C:\\ORVWIN\\STDDB");
+  mdbbuild::BuildDatabase("C:\\ORVWIN\\STDDB\\NEW.MDB", std::move(tables));
   std::filesystem::rename(root_ + "/c/MAP.mdb", workDir_ + "/MAP.mdb");
 }
 
