@@ -1,0 +1,153 @@
+// The lot table rebuilt from the receipt rows of the stock card, in the order of its index
+// COST, after the opening rows and the stock transfers have been written.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/DateTime.h"
+#include "tests/transfer/TableRuleFixture.h"
+
+using rtl::AnsiString;
+
+namespace transfer_test {
+namespace {
+
+// INVCARD's index COST leads with TRTYPE (receipts first) unless a test names another key.
+std::string Company(const char* costKey = "TRTYPE, ID, LOCID, DATEDOC") {
+  return std::string(R"(TABLE INVCARD
+FIELD DOCNO TEXT 15
+FIELD DATEDOC DATETIME
+FIELD [DESC] TEXT 60
+FIELD ID TEXT 20
+FIELD UNIT TEXT 10
+FIELD LOCID TEXT 4
+FIELD TRTYPE TEXT 2
+FIELD UNRATIO TEXT 10
+FIELD LINE INTEGER
+FIELD QUAN CURRENCY
+FIELD COST CURRENCY
+FIELD COSTAMT CURRENCY
+FIELD MQUAN CURRENCY
+FIELD MQUANIN CURRENCY
+FIELD MQUANOUT CURRENCY
+FIELD MQUANBAL CURRENCY
+INDEX COST ON )") + costKey + R"(
+TABLE LOTIN
+FIELD LOCID TEXT 4
+FIELD ID TEXT 20
+FIELD DATEDOC DATETIME
+FIELD DOCNO TEXT 15
+FIELD LINE INTEGER
+FIELD QUAN CURRENCY
+FIELD COST CURRENCY
+FIELD SOLD CURRENCY DEFAULT 0
+FIELD LOTFLAG TEXT 1 DEFAULT "N"
+TABLE INVLOC
+FIELD ID TEXT 20
+FIELD LOCID TEXT 4
+FIELD UNIT TEXT 10
+FIELD BEG_1 CURRENCY
+FIELD COST_1 CURRENCY
+TABLE TRANSFER
+FIELD DOCNO TEXT 15
+FIELD DATEDOC DATETIME
+FIELD [DESC] TEXT 60
+FIELD ID TEXT 20
+FIELD UNIT TEXT 10
+FIELD LINE INTEGER
+FIELD LOCIDFRM TEXT 4
+FIELD LOCIDTO TEXT 4
+FIELD QUAN CURRENCY
+FIELD UNRATIO TEXT 10
+FIELD MQUAN CURRENCY
+)";
+}
+
+const std::vector<const char*> kLotFields{"LOCID", "ID", "DATEDOC", "DOCNO", "LINE", "QUAN", "COST", "SOLD", "LOTFLAG"};
+
+class LotIn : public TableRuleFixture {
+ protected:
+  void Card(const char* docno, const char* trtype, const char* id, const char* quan, const char* mquan,
+            const char* cost = "2") {
+    Insert("INVCARD", {{"DOCNO", docno},
+                       {"DATEDOC", "10/01/2002"},
+                       {"ID", id},
+                       {"LOCID", "01"},
+                       {"TRTYPE", trtype},
+                       {"LINE", "2"},
+                       {"QUAN", quan},
+                       {"MQUAN", mquan},
+                       {"COST", cost}});
+  }
+  Rows Lots() { return Read("LOTIN", kLotFields); }
+};
+
+TEST_F(LotIn, ReceiptsLeadingTheIndexOrderBecomeLots) {
+  MakeCompany(Company());
+  Insert("LOTIN", {{"DOCNO", "STALE"}, {"LOTFLAG", "Y"}});
+  Card("OUT1", "02", "A", "1", "1");
+  Card("RR1", "01", "B", "1", "12", "3.25");
+  Card("RR2", "00", "C", "4", "4");
+  Card("RR3", "01", "A", "2", "24");
+  form().BuildLotIn();
+  EXPECT_EQ(Lots(), (Rows{{"01", "C", "10/01/2002", "RR2", "2", "4", "2", "0", "N"},
+                          {"01", "A", "10/01/2002", "RR3", "2", "24", "2", "0", "N"},
+                          {"01", "B", "10/01/2002", "RR1", "2", "12", "3.25", "0", "N"}}));
+  EXPECT_EQ(form().ORVTB->TableName(), "LOTIN");
+  EXPECT_TRUE(form().ORVTB->Active());
+  EXPECT_EQ(form().UNPR->TableName(), "INVCARD");
+  EXPECT_EQ(form().UNPR->IndexName(), "COST");
+  EXPECT_TRUE(form().UNPR->Active());
+}
+
+TEST_F(LotIn, TheFirstRowThatIsNoReceiptEndsTheRebuild) {
+  struct Case {
+    const char* trtypeFirst;
+    std::size_t lots;
+  } cases[] = {{"02", 0}, {"", 0}, {"0", 2}, {"1", 2}, {"03", 0}, {",", 2}};
+  MakeCompany(Company("DOCNO"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trtypeFirst);
+    Empty("INVCARD");
+    Insert("LOTIN", {{"DOCNO", "STALE"}});
+    Card("A1", c.trtypeFirst, "X", "1", "1");
+    Card("B1", "00", "X", "1", "1");
+    Card("C1", "02", "X", "1", "1");
+    Card("D1", "01", "X", "1", "1");
+    form().BuildLotIn();
+    const Rows lots = Lots();
+    ASSERT_EQ(lots.size(), c.lots);
+    if (!lots.empty()) {
+      EXPECT_EQ(lots.back()[3], "B1");
+    }
+  }
+}
+
+TEST_F(LotIn, AnEmptyStockCardEmptiesTheLots) {
+  MakeCompany(Company());
+  for (const char* docno : {"L1", "L2", "L3"}) Insert("LOTIN", {{"DOCNO", docno}});
+  form().BuildLotIn();
+  EXPECT_TRUE(Lots().empty());
+}
+
+TEST_F(LotIn, OpeningRowsAndTransfersInAreTheLots) {
+  MakeCompany(Company());
+  form().FAccMonth = 1;
+  form().FOpeningDate = rtl::EncodeDate(2002, 1, 1);
+  MakeDosTable("INVLOC", {{"ID", 'C', 10}, {"BEG_1", 'N', 12, 2}, {"COST_1", 'N', 12, 4}},
+               {{"ITEM1", "10", "2.5"}, {"ITEM2", "0", "1"}});
+  Begin({"INVLOC", "INVLOC", "INVCARD", "", true});
+  Convert({{"ID", "ITEM1"}, {"LOCID", "01"}});
+  Convert({{"ID", "ITEM2"}, {"LOCID", "01"}});
+  End();
+  Begin({"TRANSFER", "TRANSFER", "INVCARD", "", false});
+  Convert({{"DOCNO", "TF1"}, {"DATEDOC", "05/02/2002"}, {"ID", "ITEM1"}, {"LINE", "1"}, {"LOCIDFRM", "01"},
+           {"LOCIDTO", "02"}, {"QUAN", "1"}, {"MQUAN", "6"}});
+  End();
+  form().BuildLotIn();
+  // Opening rows, then the transfer's in row; the out row ends the stretch.
+  EXPECT_EQ(Lots(), (Rows{{"01", "ITEM1", "01/01/2002", "BEG1", "1", "10", "2.5", "0", "N"},
+                          {"01", "ITEM2", "01/01/2002", "BEG1", "1", "0", "1", "0", "N"},
+                          {"02", "ITEM1", "05/02/2002", "TF1", "1", "6", "0", "0", "N"}}));
+}
+
+}  // namespace
+}  // namespace transfer_test
