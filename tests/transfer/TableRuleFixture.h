@@ -31,6 +31,11 @@ struct TableSetUp {
   bool softSeek;
 };
 
+// INVCARD's index COST on the movement kind first: the receipts lead.
+inline constexpr const char* kReceiptsFirst = "TRTYPE, ID, LOCID, DATEDOC";
+// The schema text of TRANSFER, INVCARD (its index COST on COSTKEY) and INVLOC.
+std::string StockSchema(const char* costKey = kReceiptsFirst);
+
 class TableRuleFixture : public TransferFixture {
  protected:
   static constexpr const char* kDosFolder = "C:\\ORV45C\\DATASMPL";
