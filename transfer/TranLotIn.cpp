@@ -13,10 +13,11 @@ void TTRANFRM::BuildLotIn() {
   ORVTB->First();
   while (!ORVTB->Eof()) ORVTB->Delete();
 
-  // The receipts ("00" opening, "01" in) lead the order of the index COST; the first row that
-  // is not one ends the rebuild.
+  // Every receipt ("00" opening, "01" in) becomes a lot, in the order of the index COST. The
+  // other rows are passed over: ending at the first of them would lose the receipts after it
+  // whenever the index does not put the receipts first.
   for (UNPR->First(); !UNPR->Eof(); UNPR->Next()) {
-    if (rtl::Pos(UNPR->FieldByName("TRTYPE").AsString(), "00,01") == 0) break;
+    if (rtl::Pos(UNPR->FieldByName("TRTYPE").AsString(), "00,01") == 0) continue;
     ORVTB->Append();
     ORVTB->FieldByName("LOCID").SetAsString(UNPR->FieldByName("LOCID").AsString());
     ORVTB->FieldByName("ID").SetAsString(UNPR->FieldByName("ID").AsString());

@@ -44,7 +44,7 @@ class LotIn : public TableRuleFixture {
   Rows Lots() { return Read("LOTIN", kLotFields); }
 };
 
-TEST_F(LotIn, ReceiptsLeadingTheIndexOrderBecomeLots) {
+TEST_F(LotIn, ReceiptsBecomeLotsInTheIndexOrder) {
   MakeCompany(Company());
   Insert("LOTIN", {{"DOCNO", "STALE"}, {"LOTFLAG", "Y"}});
   Card("OUT1", "02", "A", "1", "1");
@@ -62,11 +62,13 @@ TEST_F(LotIn, ReceiptsLeadingTheIndexOrderBecomeLots) {
   EXPECT_TRUE(form().UNPR->Active());
 }
 
-TEST_F(LotIn, TheFirstRowThatIsNoReceiptEndsTheRebuild) {
+TEST_F(LotIn, RowsThatAreNoReceiptsArePassedOver) {
+  // Index order A1, B1, C1, D1; A1's movement kind varies.
   struct Case {
     const char* trtypeFirst;
-    std::size_t lots;
-  } cases[] = {{"02", 0}, {"", 0}, {"0", 2}, {"1", 2}, {"03", 0}, {",", 2}};
+    std::vector<AnsiString> lots;
+  } cases[] = {{"02", {"B1", "D1"}},       {"", {"B1", "D1"}},        {"03", {"B1", "D1"}},
+               {"0", {"A1", "B1", "D1"}}, {"1", {"A1", "B1", "D1"}}, {",", {"A1", "B1", "D1"}}};
   MakeCompany(Company("DOCNO"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trtypeFirst);
@@ -77,12 +79,23 @@ TEST_F(LotIn, TheFirstRowThatIsNoReceiptEndsTheRebuild) {
     Card("C1", "02", "X", "1", "1");
     Card("D1", "01", "X", "1", "1");
     form().BuildLotIn();
-    const Rows lots = Lots();
-    ASSERT_EQ(lots.size(), c.lots);
-    if (!lots.empty()) {
-      EXPECT_EQ(lots.back()[3], "B1");
-    }
+    std::vector<AnsiString> lots;
+    for (const auto& row : Lots()) lots.push_back(row[3]);
+    EXPECT_EQ(lots, c.lots);
   }
+}
+
+TEST_F(LotIn, ReceiptsAfterAnOutRowInTheIndexOrderAreKept) {
+  // An index on item, location and date mixes the movements of each item.
+  MakeCompany(Company("ID, LOCID, DATEDOC, DOCNO, LINE"));
+  Card("BEG1", "00", "A", "10", "10");
+  Insert("INVCARD", {{"DOCNO", "IV1"}, {"DATEDOC", "20/01/2002"}, {"ID", "A"}, {"LOCID", "01"}, {"TRTYPE", "02"}});
+  Card("BEG1", "00", "B", "5", "5");
+  Card("RR1", "01", "B", "1", "12", "3.25");
+  form().BuildLotIn();
+  EXPECT_EQ(Lots(), (Rows{{"01", "A", "10/01/2002", "BEG1", "2", "10", "2", "0", "N"},
+                          {"01", "B", "10/01/2002", "BEG1", "2", "5", "2", "0", "N"},
+                          {"01", "B", "10/01/2002", "RR1", "2", "12", "3.25", "0", "N"}}));
 }
 
 TEST_F(LotIn, AnEmptyStockCardEmptiesTheLots) {
@@ -107,7 +120,7 @@ TEST_F(LotIn, OpeningRowsAndTransfersInAreTheLots) {
            {"LOCIDTO", "02"}, {"QUAN", "1"}, {"MQUAN", "6"}});
   End();
   form().BuildLotIn();
-  // Opening rows, then the transfer's in row; the out row ends the stretch.
+  // Opening rows, then the transfer's in row; the out row is passed over.
   EXPECT_EQ(Lots(), (Rows{{"01", "ITEM1", "01/01/2002", "BEG1", "1", "10", "2.5", "0", "N"},
                           {"01", "ITEM2", "01/01/2002", "BEG1", "1", "0", "1", "0", "N"},
                           {"02", "ITEM1", "05/02/2002", "TF1", "1", "6", "0", "0", "N"}}));
