@@ -1,4 +1,31 @@
 // Lot table rebuild: LOTIN from the receipt rows of INVCARD.
 #include "transfer/Tran.h"
 
-void TTRANFRM::BuildLotIn() {}
+void TTRANFRM::BuildLotIn() {
+  ORVTB->Close();
+  UNPR->Close();
+  ORVTB->SetTableName("LOTIN");
+  UNPR->SetTableName("INVCARD");
+  UNPR->SetIndexName("COST");
+  UNPR->Open();
+  ORVTB->Open();
+
+  ORVTB->First();
+  while (!ORVTB->Eof()) ORVTB->Delete();
+
+  // Every receipt ("00" opening, "01" in) becomes a lot, in the order of the index COST. The
+  // other rows are passed over: ending at the first of them would lose the receipts after it
+  // whenever the index does not put the receipts first.
+  for (UNPR->First(); !UNPR->Eof(); UNPR->Next()) {
+    if (rtl::Pos(UNPR->FieldByName("TRTYPE").AsString(), "00,01") == 0) continue;
+    ORVTB->Append();
+    ORVTB->FieldByName("LOCID").SetAsString(UNPR->FieldByName("LOCID").AsString());
+    ORVTB->FieldByName("ID").SetAsString(UNPR->FieldByName("ID").AsString());
+    ORVTB->FieldByName("DATEDOC").SetAsDateTime(UNPR->FieldByName("DATEDOC").AsDateTime());
+    ORVTB->FieldByName("DOCNO").SetAsString(UNPR->FieldByName("DOCNO").AsString());
+    ORVTB->FieldByName("LINE").SetAsInteger(UNPR->FieldByName("LINE").AsInteger());
+    ORVTB->FieldByName("QUAN").SetAsCurrency(UNPR->FieldByName("MQUAN").AsCurrency());
+    ORVTB->FieldByName("COST").SetAsCurrency(UNPR->FieldByName("COST").AsCurrency());
+    ORVTB->Post();
+  }
+}

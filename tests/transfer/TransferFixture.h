@@ -17,7 +17,8 @@ namespace transfer_test {
 // The NEWDB table of MAP.mdb (as the sample company's), without rows; MakeMap appends ROW
 // lines to it for a mapping of your own.
 std::string MapSchema();
-// A small company template: APMST, GLMST, CONFIG (one row) and the tables a run closes.
+// A small company template: APMST, GLMST, CONFIG (one row), the tables a run closes and the
+// stock card and lot table that the lot rebuild reads and writes.
 extern const char* const kTemplateSchema;
 
 class TransferFixture : public ::testing::Test {
