@@ -15,7 +15,8 @@ world=${2:-$(mktemp -u /tmp/carrovan-sample.XXXXXX)}
 mkdir -p "$world/ORVWIN/STDDB"
 "$build/tools/samplecompany/samplecompany" "$root/sample" "$world"
 cat "$root/sample/schema/company.schema" "$root/sample/transfer/target-tables.schema" > "$world/ORVWIN/NEW.schema"
-"$build/tools/mdbbuild/mdbbuild" "$world/ORVWIN/NEW.schema" "$world/ORVWIN/STDDB/NEW.MDB"
+"$build/tools/mdbbuild/mdbbuild" "$world/ORVWIN/NEW.schema" "$world/ORVWIN/STDDB/NEW.MDB" \
+  "$root/sample/transfer/target-columns.schema"
 rm "$world/ORVWIN/NEW.schema"
 printf 'Orvanta for Windows\r\n' > "$world/ORVWIN/ORVANTA.EXE"
 echo "Sample company in $world (drive C:)"

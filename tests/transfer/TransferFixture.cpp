@@ -155,12 +155,8 @@ void TransferFixture::MakeSampleWorld(const std::string& sourceDir) const {
   };
   std::vector<mdbbuild::TableScript> tables =
       mdbbuild::ParseSchema(read("/sample/schema/company.schema") + read("/sample/transfer/target-tables.schema"));
-  // The columns the mapping adds to the company's own tables, each one the table lacks.
-  for (const mdbbuild::TableScript& extra : mdbbuild::ParseSchema(read("/sample/transfer/target-columns.schema")))
-    for (mdbbuild::TableScript& table : tables)
-      if (rtl::SameText(table.def.name, extra.def.name))
-        for (const db::TColumnDef& column : extra.def.columns)
-          if (table.def.ColumnIndex(column.name) < 0) table.def.columns.push_back(column);
+  // The columns the mapping adds to the company's own tables.
+  mdbbuild::AddMissingColumns(tables, mdbbuild::ParseSchema(read("/sample/transfer/target-columns.schema")));
   rtl::ForceDirectories("C:\\ORVWIN\\STDDB");
   mdbbuild::BuildDatabase("C:\\ORVWIN\\STDDB\\NEW.MDB", std::move(tables));
   std::filesystem::rename(root_ + "/c/MAP.mdb", workDir_ + "/MAP.mdb");

@@ -252,4 +252,12 @@ void BuildDatabase(const rtl::AnsiString& fileName, std::vector<TableScript> tab
   }
 }
 
+void AddMissingColumns(std::vector<TableScript>& tables, const std::vector<TableScript>& extras) {
+  for (const TableScript& extra : extras)
+    for (TableScript& table : tables)
+      if (rtl::SameText(table.def.name, extra.def.name))
+        for (const db::TColumnDef& column : extra.def.columns)
+          if (table.def.ColumnIndex(column.name) < 0) table.def.columns.push_back(column);
+}
+
 }  // namespace mdbbuild

@@ -36,6 +36,10 @@ struct TableScript {
 // Raises rtl::EConvertError "line N: ..." on anything it does not understand.
 std::vector<TableScript> ParseSchema(std::string_view utf8Text);
 
+// Adds to each table the columns of the same-named table of EXTRAS that it lacks, at its end
+// (the columns a mapping needs beyond a template's own).
+void AddMissingColumns(std::vector<TableScript>& tables, const std::vector<TableScript>& extras);
+
 // Creates FILENAME from the script and fills its rows; fails when the file exists.
 void BuildDatabase(const rtl::AnsiString& fileName, std::vector<TableScript> tables);
 
