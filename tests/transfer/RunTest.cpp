@@ -14,30 +14,7 @@ using rtl::T;
 namespace transfer_test {
 namespace {
 
-class Run : public TransferFixture {
- protected:
-  // The rows of TABLE in the target file, each as the texts of FIELDS.
-  std::vector<std::vector<AnsiString>> Rows(const AnsiString& file, const AnsiString& table,
-                                            std::vector<const char*> fields) {
-    db::TDAODatabase database;
-    database.SetDatabaseName(file);
-    database.Open();
-    db::TDAOTable t;
-    t.SetDatabase(&database);
-    t.SetTableName(table);
-    t.Open();
-    std::vector<std::vector<AnsiString>> rows;
-    for (t.First(); !t.Eof(); t.Next()) {
-      rows.emplace_back();
-      for (const char* f : fields) rows.back().push_back(t.FieldByName(f).AsString());
-    }
-    return rows;
-  }
-  void ClickStart() {
-    modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
-    vcl::Click(*tranfrm_->Button1);
-  }
-};
+class Run : public TransferFixture {};
 
 TEST_F(Run, TheDefaultPathsCreateFillAndCompactTheTarget) {
   CreateWindowsWithDefaults();

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/db/DAODatabase.h"
+#include "platform/db/DAOTable.h"
 #include "platform/rtl/CodePage874.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/HostPath.h"
 #include "platform/rtl/Paths.h"
+#include "platform/vcl/UserInput.h"
 #include "tools/mdbbuild/SchemaScript.h"
 #include "tools/samplecompany/MappingScript.h"
 #include "tools/samplecompany/SampleBuild.h"
@@ -160,6 +163,29 @@ void TransferFixture::MakeSampleWorld(const std::string& sourceDir) const {
   rtl::ForceDirectories("C:\\ORVWIN\\STDDB");
   mdbbuild::BuildDatabase("C:\\ORVWIN\\STDDB\\NEW.MDB", std::move(tables));
   std::filesystem::rename(root_ + "/c/MAP.mdb", workDir_ + "/MAP.mdb");
+}
+
+std::vector<std::vector<rtl::AnsiString>> TransferFixture::Rows(const rtl::AnsiString& file,
+                                                                 const rtl::AnsiString& table,
+                                                                 std::vector<const char*> fields) const {
+  db::TDAODatabase database;
+  database.SetDatabaseName(file);
+  database.Open();
+  db::TDAOTable t;
+  t.SetDatabase(&database);
+  t.SetTableName(table);
+  t.Open();
+  std::vector<std::vector<rtl::AnsiString>> rows;
+  for (t.First(); !t.Eof(); t.Next()) {
+    rows.emplace_back();
+    for (const char* f : fields) rows.back().push_back(t.FieldByName(f).AsString());
+  }
+  return rows;
+}
+
+void TransferFixture::ClickStart() {
+  modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
+  vcl::Click(*tranfrm_->Button1);
 }
 
 }  // namespace transfer_test

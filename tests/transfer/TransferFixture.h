@@ -38,6 +38,12 @@ class TransferFixture : public ::testing::Test {
   void WriteFile(const rtl::AnsiString& path, const std::string& bytes) const;
   bool Exists(const rtl::AnsiString& path) const;
 
+  // The rows of TABLE in the database FILE, each as the texts of FIELDS, in the table's order.
+  std::vector<std::vector<rtl::AnsiString>> Rows(const rtl::AnsiString& file, const rtl::AnsiString& table,
+                                                 std::vector<const char*> fields) const;
+  // Clicks the start button; the boxes that follow are answered with Enter.
+  void ClickStart();
+
   // MAP.mdb in the working folder (from kMapSchema plus the given ROW lines).
   void MakeMap(const std::string& rows = "") const;
   // Creates TRANFRM and DIRFRM as the program does; errors of the creation escape.
