@@ -29,11 +29,11 @@ TEST_F(Run, TheDefaultPathsCreateFillAndCompactTheTarget) {
   EXPECT_TRUE(tranfrm_->Button1->Enabled());
   EXPECT_EQ(tranfrm_->STAT1->Position(), 0);
   EXPECT_EQ(tranfrm_->Label4->Caption(), "");
-  EXPECT_EQ(Rows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID", "NAME", "GROUP", "NATURE"}),
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID", "NAME", "GROUP", "NATURE"}),
             (std::vector<std::vector<AnsiString>>{{"3999", T("กำไรขาดทุนยังไม่ได้จัดสรร"), "O04", "C"}}));
-  EXPECT_EQ(Rows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"COMPNAME", "SPLINYEAR"}),
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"COMPNAME", "SPLINYEAR"}),
             (std::vector<std::vector<AnsiString>>{{"Template company", "3999"}}));
-  EXPECT_TRUE(Rows("C:\\ORVWIN\\DATA2002.MDB", "APMST", {"ACCID"}).empty());
+  EXPECT_TRUE(TableRows("C:\\ORVWIN\\DATA2002.MDB", "APMST", {"ACCID"}).empty());
 }
 
 TEST_F(Run, TheSampleCompanyRunsThroughOnItsTemplate) {
@@ -44,10 +44,10 @@ TEST_F(Run, TheSampleCompanyRunsThroughOnItsTemplate) {
   ASSERT_EQ(modal.ShownWindows().size(), 1u);
   EXPECT_EQ(modal.ShownWindows()[0].text, T("โอนย้ายข้อมูลเรียบร้อย"));
   // The converted chart of accounts, then the fixed row.
-  const auto ledger = Rows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID", "GROUP"});
+  const auto ledger = TableRows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID", "GROUP"});
   ASSERT_GT(ledger.size(), 1u);
   EXPECT_EQ(ledger.back(), (std::vector<AnsiString>{"3999", "O04"}));
-  EXPECT_EQ(Rows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"SPLINYEAR"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"SPLINYEAR"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
   EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
 }
 
@@ -64,9 +64,9 @@ TEST_F(Run, MasterFilesOnlyListTheTwelveTablesAndWriteTheLedgerRowAndTheMark) {
   for (int i = 0; i < tranfrm_->ListBox1->Items()->Count(); ++i) listed.push_back(tranfrm_->ListBox1->Items()->Get(i));
   EXPECT_EQ(listed, (std::vector<AnsiString>{"ARMST", "APMST", "GLMST", "SALEMST", "JOBMST", "DEPARTME", "BANKMST",
                                              "INVMST", "INVLOC", "FIXMST", "FIXTR", "ADJCODE"}));
-  EXPECT_EQ(Rows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
-  EXPECT_EQ(Rows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"SPLINYEAR"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
-  EXPECT_TRUE(Rows("C:\\ORVWIN\\DATA2002.MDB", "APMST", {"ACCID"}).empty());
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"SPLINYEAR"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
+  EXPECT_TRUE(TableRows("C:\\ORVWIN\\DATA2002.MDB", "APMST", {"ACCID"}).empty());
 }
 
 TEST_F(Run, TheRunHoldsTheButtonAndResetsTheCompanionTable) {
@@ -89,7 +89,7 @@ TEST_F(Run, TheRunHoldsTheButtonAndResetsTheCompanionTable) {
   EXPECT_FALSE(tranfrm_->ORVMDB->Connected());
   EXPECT_EQ(tranfrm_->ADBF->DatabaseName(), "C:\\ORV45C\\DATASMPL");
   EXPECT_EQ(tranfrm_->ORVMDB->DatabaseName(), "C:\\ORVWIN\\DATA2002");
-  EXPECT_TRUE(Rows("C:\\ORVWIN\\DATA2002.MDB", "APMST", {"ACCID"}).empty()) << "no cash expense in this run";
+  EXPECT_TRUE(TableRows("C:\\ORVWIN\\DATA2002.MDB", "APMST", {"ACCID"}).empty()) << "no cash expense in this run";
 }
 
 TEST_F(Run, ASecondRunOnTheSameTargetEndsAtTheDuplicateLedgerRow) {

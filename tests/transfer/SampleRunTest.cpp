@@ -31,13 +31,13 @@ class SampleRun : public TransferFixture {
     ASSERT_EQ(modal.ShownWindows().size(), before + boxes);
     EXPECT_EQ(modal.ShownWindows().back().text, T("โอนย้ายข้อมูลเรียบร้อย"));
   }
-  std::size_t Count(const char* table) { return Rows(kTarget, table, {}).size(); }
+  std::size_t Count(const char* table) { return TableRows(kTarget, table, {}).size(); }
   // The row of TABLE whose KEY field holds VALUE, as the texts of FIELDS; empty when none.
   std::vector<AnsiString> Find(const char* table, const char* key, const AnsiString& value,
                                std::vector<const char*> fields) {
     std::vector<const char*> all{key};
     all.insert(all.end(), fields.begin(), fields.end());
-    for (auto& row : Rows(kTarget, table, all))
+    for (auto& row : TableRows(kTarget, table, all))
       if (row[0] == value) return std::vector<AnsiString>(row.begin() + 1, row.end());
     return {};
   }
@@ -70,11 +70,11 @@ TEST_F(SampleRun, AFullRunFillsEveryTableAsTheSampleDescribes) {
   EXPECT_EQ(Find("GLTRHD", "DOCNO", "APp001234567890", {"DESC2"}), (std::vector<AnsiString>{T("เลขที่เอกสารเดิม = ") + "PA0001234567890"}));
   EXPECT_FALSE(Find("GLTRHD", "DOCNO", "APp45-00031", {"DOCNO"}).empty());
   EXPECT_FALSE(Find("BKTR", "DOCNO", "APp45-00021", {"DOCNO"}).empty());
-  EXPECT_EQ(Rows(kTarget, "BKKTRAN", {"AMOUNT_D"}), (std::vector<std::vector<AnsiString>>{{"2500.5"}}));
+  EXPECT_EQ(TableRows(kTarget, "BKKTRAN", {"AMOUNT_D"}), (std::vector<std::vector<AnsiString>>{{"2500.5"}}));
 
   // The stock card: five opening rows of 1 April 2002, then the documents and the transfers.
   int opening = 0;
-  for (const auto& row : Rows(kTarget, "INVCARD", {"DOCNO", "TRTYPE", "DATEDOC"})) {
+  for (const auto& row : TableRows(kTarget, "INVCARD", {"DOCNO", "TRTYPE", "DATEDOC"})) {
     if (row[0] != "BEG1") continue;
     ++opening;
     EXPECT_EQ(row[1], "00");
@@ -83,7 +83,7 @@ TEST_F(SampleRun, AFullRunFillsEveryTableAsTheSampleDescribes) {
   EXPECT_EQ(opening, 5);
   // Every receipt becomes a lot: the opening rows and the transfers' in rows among them.
   int openingLots = 0, transferLots = 0;
-  for (const auto& row : Rows(kTarget, "LOTIN", {"DOCNO"})) {
+  for (const auto& row : TableRows(kTarget, "LOTIN", {"DOCNO"})) {
     openingLots += row[0] == "BEG1";
     transferLots += row[0] == "TF45-0001";
   }
@@ -91,15 +91,15 @@ TEST_F(SampleRun, AFullRunFillsEveryTableAsTheSampleDescribes) {
   EXPECT_EQ(transferLots, 2);
 
   // Settings, lists and store locations.
-  EXPECT_EQ(Rows(kTarget, "CONFIG", {"ACCMTH", "TAXTYPE", "GLTYPE", "CASH", "COSTTYPE", "SPLINYEAR"}),
+  EXPECT_EQ(TableRows(kTarget, "CONFIG", {"ACCMTH", "TAXTYPE", "GLTYPE", "CASH", "COSTTYPE", "SPLINYEAR"}),
             (std::vector<std::vector<AnsiString>>{{"4", "01", "02", "02", "01", "3999"}}));
   std::map<AnsiString, int> types;
-  for (const auto& row : Rows(kTarget, "ISTABLE", {"TYPE"})) ++types[row[0]];
+  for (const auto& row : TableRows(kTarget, "ISTABLE", {"TYPE"})) ++types[row[0]];
   EXPECT_EQ(types, (std::map<AnsiString, int>{{"GI", 3}, {"AR", 2}, {"QU", 2}, {"FX", 3}, {"LO", 2}}));
 
   // The fixed rows come last.
-  EXPECT_EQ(Rows(kTarget, "APMST", {"ACCID"}).back(), std::vector<AnsiString>{"AP-X-Z"});
-  EXPECT_EQ(Rows(kTarget, "GLMST", {"GLID", "GROUP", "NATURE"}).back(), (std::vector<AnsiString>{"3999", "O04", "C"}));
+  EXPECT_EQ(TableRows(kTarget, "APMST", {"ACCID"}).back(), std::vector<AnsiString>{"AP-X-Z"});
+  EXPECT_EQ(TableRows(kTarget, "GLMST", {"GLID", "GROUP", "NATURE"}).back(), (std::vector<AnsiString>{"3999", "O04", "C"}));
   EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
 }
 
@@ -111,8 +111,8 @@ TEST_F(SampleRun, AMasterFilesOnlyRunStopsAfterTheMasterTables) {
   EXPECT_EQ(Count("INVCARD"), 5u);  // the opening rows only
   EXPECT_EQ(Count("ARTR"), 0u);
   EXPECT_EQ(Count("LOTIN"), 0u);
-  EXPECT_EQ(Rows(kTarget, "APMST", {"ACCID"}).size(), 2u);  // no creditor of cash expenses
-  EXPECT_EQ(Rows(kTarget, "CONFIG", {"SPLINYEAR"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
+  EXPECT_EQ(TableRows(kTarget, "APMST", {"ACCID"}).size(), 2u);  // no creditor of cash expenses
+  EXPECT_EQ(TableRows(kTarget, "CONFIG", {"SPLINYEAR"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
 }
 
 TEST_F(SampleRun, ASecondRunIntoTheSameTargetGivesTheSameTables) {

@@ -165,7 +165,7 @@ void TransferFixture::MakeSampleWorld(const std::string& sourceDir) const {
   std::filesystem::rename(root_ + "/c/MAP.mdb", workDir_ + "/MAP.mdb");
 }
 
-std::vector<std::vector<rtl::AnsiString>> TransferFixture::Rows(const rtl::AnsiString& file,
+std::vector<std::vector<rtl::AnsiString>> TransferFixture::TableRows(const rtl::AnsiString& file,
                                                                  const rtl::AnsiString& table,
                                                                  std::vector<const char*> fields) const {
   db::TDAODatabase database;

@@ -39,7 +39,7 @@ class TransferFixture : public ::testing::Test {
   bool Exists(const rtl::AnsiString& path) const;
 
   // The rows of TABLE in the database FILE, each as the texts of FIELDS, in the table's order.
-  std::vector<std::vector<rtl::AnsiString>> Rows(const rtl::AnsiString& file, const rtl::AnsiString& table,
+  std::vector<std::vector<rtl::AnsiString>> TableRows(const rtl::AnsiString& file, const rtl::AnsiString& table,
                                                  std::vector<const char*> fields) const;
   // Clicks the start button; the boxes that follow are answered with Enter.
   void ClickStart();
