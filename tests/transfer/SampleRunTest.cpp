@@ -70,6 +70,10 @@ TEST_F(SampleRun, AFullRunFillsEveryTableAsTheSampleDescribes) {
   EXPECT_EQ(Find("GLTRHD", "DOCNO", "APp001234567890", {"DESC2"}), (std::vector<AnsiString>{T("เลขที่เอกสารเดิม = ") + "PA0001234567890"}));
   EXPECT_FALSE(Find("GLTRHD", "DOCNO", "APp45-00031", {"DOCNO"}).empty());
   EXPECT_FALSE(Find("BKTR", "DOCNO", "APp45-00021", {"DOCNO"}).empty());
+  // Payment headers read their lines through the second table, with soft seek on.
+  EXPECT_EQ(Find("ARPAYHD", "DOCNO", "BR45-0001", {"DEBTAMT", "TAXPAID"}), (std::vector<AnsiString>{"1220", "1"}));
+  EXPECT_EQ(Find("ARPAYHD", "DOCNO", "BR45-0002", {"TAXPAID"}), (std::vector<AnsiString>{"4"}));
+  EXPECT_EQ(Find("APPAYHD", "DOCNO", "BP45-0001", {"DEBTAMT"}), (std::vector<AnsiString>{"1177"}));
   EXPECT_EQ(TableRows(kTarget, "BKKTRAN", {"AMOUNT_D"}), (std::vector<std::vector<AnsiString>>{{"2500.5"}}));
 
   // The stock card: five opening rows of 1 April 2002, then the documents and the transfers.
