@@ -152,16 +152,7 @@ void TransferFixture::CreateWindowsWithDefaults() {
 
 void TransferFixture::MakeSampleWorld(const std::string& sourceDir) const {
   samplecompany::BuildSampleCompany(sourceDir + "/sample", root_ + "/c");
-  const auto read = [&](const char* part) {
-    std::ifstream in(sourceDir + part, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  std::vector<mdbbuild::TableScript> tables =
-      mdbbuild::ParseSchema(read("/sample/schema/company.schema") + read("/sample/transfer/target-tables.schema"));
-  // The columns the mapping adds to the company's own tables.
-  mdbbuild::AddMissingColumns(tables, mdbbuild::ParseSchema(read("/sample/transfer/target-columns.schema")));
-  rtl::ForceDirectories("C:\\ORVWIN\\STDDB");
-  mdbbuild::BuildDatabase("C:\\ORVWIN\\STDDB\\NEW.MDB", std::move(tables));
+  samplecompany::BuildSampleTemplate(sourceDir + "/sample", Host("C:\\ORVWIN\\STDDB\\NEW.MDB"));
   std::filesystem::rename(root_ + "/c/MAP.mdb", workDir_ + "/MAP.mdb");
 }
 

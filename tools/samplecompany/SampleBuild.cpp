@@ -81,4 +81,13 @@ void BuildSampleCompany(const std::string& sample, const std::string& out) {
   mdbbuild::BuildDatabase(rtl::FromUtf8(map.string()), mdbbuild::ParseSchema(NewdbSchema(rows, dos)));
 }
 
+void BuildSampleTemplate(const std::string& sample, const std::string& templateFile) {
+  const fs::path folder(sample);
+  std::vector<mdbbuild::TableScript> tables = mdbbuild::ParseSchema(
+      ReadFile(folder / "schema" / "company.schema") + ReadFile(folder / "transfer" / "target-tables.schema"));
+  mdbbuild::AddMissingColumns(tables, mdbbuild::ParseSchema(ReadFile(folder / "transfer" / "target-columns.schema")));
+  fs::create_directories(fs::path(templateFile).parent_path());
+  mdbbuild::BuildDatabase(rtl::FromUtf8(templateFile), std::move(tables));
+}
+
 }  // namespace samplecompany

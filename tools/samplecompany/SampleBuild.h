@@ -11,6 +11,10 @@ namespace samplecompany {
 // yet. std::runtime_error or rtl::Exception on failure.
 void BuildSampleCompany(const std::string& sample, const std::string& out);
 
+// The template STDDB\NEW.MDB of the sample at the host path TEMPLATE: the company tables of the
+// Windows edition with the columns the mapping adds, and the mapping's own target tables.
+void BuildSampleTemplate(const std::string& sample, const std::string& templateFile);
+
 // A text file of the DOS edition from a UTF-8 source: code page 874, lines ended by CR LF,
 // closed by Ctrl+Z.
 std::string DosText(std::string_view utf8);

@@ -1,0 +1,173 @@
+// Full transfers of large synthetic companies, as a user runs them: the window shown, the start
+// button clicked, the completion box answered with Enter. For each size (sales lines, default
+// 250,000 and 1,000,000) one process builds the company and a fresh process runs the transfer,
+// so that the peak resident memory reported is the run's alone.
+//
+//   transfer_bench [SALESLINES...]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/CodePage874.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/HostPath.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ModalSeam.h"
+#include "platform/vcl/UserInput.h"
+#include "tools/bigcompany/BigCompany.h"
+#include "transfer/DIRUN.h"
+#include "transfer/Tran.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The record count of a .DBF header.
+std::uint32_t RecordCount(const fs::path& dbf) {
+  std::ifstream in(dbf, std::ios::binary);
+  unsigned char header[8] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  return header[4] | header[5] << 8 | header[6] << 16 | std::uint32_t(header[7]) << 24;
+}
+
+// Times each table of the run: the window names the table it converts in Label4 and repaints
+// it before it starts.
+class TableClock : public QObject {
+ public:
+  explicit TableClock(vcl::TLabel& label) : label_(label) { label.Widget()->installEventFilter(this); }
+  struct Step {
+    std::string table;
+    Clock::time_point start;
+  };
+  std::vector<Step> steps;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const std::string caption = rtl::ToUtf8(label_.Caption());
+      if (steps.empty() || steps.back().table != caption) steps.push_back({caption, Clock::now()});
+    }
+    return false;
+  }
+
+ private:
+  vcl::TLabel& label_;
+};
+
+int RunTransfer(const std::string& out) {
+  rtl::SetDriveRoot('C', out);
+  fs::current_path(out);  // MAP.mdb lies in the working folder
+  const fs::path company = fs::path(out) / "ORV45C" / "DATASMPL";
+  std::uint64_t records = 0;
+  for (const auto& entry : fs::directory_iterator(company))
+    if (entry.path().extension() == ".DBF") records += RecordCount(entry.path());
+  const std::uint32_t saleLines = RecordCount(company / "SALETR.DBF");
+
+  vcl::Application->Initialize();
+  vcl::ScriptedModal modal;
+  TTRANFRM tranfrm(nullptr);
+  TRANFRM = &tranfrm;
+  tranfrm.LoadDescription();
+  TDIRFRM dirfrm(nullptr);
+  DIRFRM = &dirfrm;
+  dirfrm.LoadDescription();
+  tranfrm.Show();
+  vcl::Application->ProcessMessages();
+  TableClock tables(*tranfrm.Label4);
+
+  modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
+  const Clock::time_point start = Clock::now();
+  vcl::Click(*tranfrm.Button1);
+  const Clock::time_point end = Clock::now();
+  DIRFRM = nullptr;
+  TRANFRM = nullptr;
+
+  if (modal.ShownWindows().size() != 1 || modal.ShownWindows()[0].text != rtl::T("โอนย้ายข้อมูลเรียบร้อย")) {
+    for (const auto& shown : modal.ShownWindows()) std::fprintf(stderr, "box: %s\n", rtl::ToUtf8(shown.text).c_str());
+    std::fprintf(stderr, "the run did not end with its completion box\n");
+    return 1;
+  }
+  const double seconds = std::chrono::duration<double>(end - start).count();
+  std::printf("  whole run: %llu DOS records in %.2f s = %.0f records/s\n", static_cast<unsigned long long>(records),
+              seconds, records / seconds);
+  for (std::size_t i = 0; i < tables.steps.size(); ++i) {
+    if (tables.steps[i].table != "SALETR") continue;
+    const Clock::time_point next = i + 1 < tables.steps.size() ? tables.steps[i + 1].start : end;
+    const double s = std::chrono::duration<double>(next - tables.steps[i].start).count();
+    std::printf("  SALETR (largest): %u records in %.2f s = %.0f records/s\n", saleLines, s, saleLines / s);
+  }
+  // The slowest steps, to see where the run's time goes.
+  for (std::size_t i = 0; i < tables.steps.size(); ++i) {
+    const Clock::time_point next = i + 1 < tables.steps.size() ? tables.steps[i + 1].start : end;
+    const double s = std::chrono::duration<double>(next - tables.steps[i].start).count();
+    if (s >= 0.05 * seconds)
+      std::printf("    step %-10s %.2f s\n", tables.steps[i].table.empty() ? "(after)" : tables.steps[i].table.c_str(), s);
+  }
+  return 0;
+}
+
+// Runs BODY in a child process; answers its exit status and its peak resident memory (KiB).
+template <typename Body>
+int InChild(Body body, long* peakKiB) {
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int status = 1;
+    try {
+      status = body();
+    } catch (const rtl::Exception& e) {
+      std::fprintf(stderr, "%s\n", rtl::ToUtf8(e.Message()).c_str());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+    }
+    std::fflush(stdout);
+    std::_Exit(status);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  if (peakKiB) *peakKiB = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::vector<long> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
+  if (sizes.empty()) sizes = {250000, 1000000};
+
+  int failures = 0;
+  for (long lines : sizes) {
+    const bigcompany::CompanySize size = bigcompany::SizeForSalesLines(lines);
+    char pattern[] = "/tmp/orv_transfer_bench_XXXXXX";
+    const std::string out = ::mkdtemp(pattern);
+    std::printf("company of %ld sales lines, %ld documents, %ld items\n", size.salesLines, size.documents,
+                size.items);
+    const auto built = Clock::now();
+    if (InChild([&] { bigcompany::BuildBigCompany(ORV_SOURCE_DIR "/sample", out, size); return 0; }, nullptr) != 0) {
+      ++failures;
+    } else {
+      std::printf("  built in %.1f s\n", std::chrono::duration<double>(Clock::now() - built).count());
+      long peak = 0;
+      if (InChild([&] { return RunTransfer(out); }, &peak) != 0) ++failures;
+      std::printf("  peak resident memory of the run: %.1f MiB\n", peak / 1024.0);
+    }
+    fs::remove_all(out);
+  }
+  return failures == 0 ? 0 : 1;
+}
