@@ -77,7 +77,9 @@ void TTRANFRM::ApplyFieldMap() {
       } else if (source == "@INVDESC" || source == "@INVUNIT") {
         ORVTB->FieldByName(field).SetAsString(LookupInventoryText(source));
       } else if (source == "@TAXTYPE" || source == "@CASH") {
-        ORVTB->FieldByName(field).SetAsString("0" + ADBF->FieldByName(field).AsString());
+        rtl::AnsiString code = ADBF->FieldByName(field).AsString();
+        code.insert(code.begin(), '0');
+        ORVTB->FieldByName(field).SetAsString(code);
       } else if (source == "@VATPERIOD") {
         ORVTB->FieldByName(field).SetAsString(VatPeriod(ORVTB->FieldByName("DATEDOC").AsDateTime()));
       } else if (source == "@GROUP") {

@@ -202,7 +202,8 @@ AnsiString FloatToStr(double value) {
   if (d.intDigits > 15 || d.intDigits < -3) {
     out += d.digits[0];
     if (d.digits.size() > 1) out += sep + d.digits.substr(1);
-    out += "E" + IntToStr(d.intDigits - 1);
+    out += 'E';
+    out += IntToStr(d.intDigits - 1);
     return out;
   }
   const std::string intPart = IntegerPart(d);

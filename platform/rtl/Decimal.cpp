@@ -27,7 +27,7 @@ Decimal DecimalOfDouble(double v) {
   Decimal d;
   d.negative = std::signbit(v);
   if (v == 0.0) {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     d.intDigits = 1;
     return d;
   }
@@ -45,7 +45,7 @@ void RoundHalfEven(Decimal& d, int decimals) {
   const int len = static_cast<int>(d.digits.size());
   if (keep >= len) return;
   if (keep < 0) {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     d.intDigits = 1;
     return;
   }
@@ -68,7 +68,7 @@ void RoundHalfEven(Decimal& d, int decimals) {
     }
   }
   if (d.digits.empty()) {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     d.intDigits = 1 - decimals;
   }
 }
@@ -125,7 +125,7 @@ std::optional<Decimal> ParseDecimal(std::string_view text, char sep) {
   if (i != n) return std::nullopt;
   const auto first = d.digits.find_first_not_of('0');
   if (first == std::string::npos) {
-    d.digits = "0";
+    d.digits.assign(1, '0');
     d.intDigits = 1;
   } else {
     d.digits.erase(0, first);

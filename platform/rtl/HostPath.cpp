@@ -96,7 +96,7 @@ std::string ToHostPath(std::string_view path) {
     folder = TrimTrailingSlashes(folder);
     rest = path.substr(2);
   } else if (!rest.empty() && IsPathSeparator(rest[0])) {
-    folder = "/";
+    folder.assign(1, '/');
   }
   std::string out = folder;
   std::size_t i = 0;
@@ -112,7 +112,7 @@ std::string ToHostPath(std::string_view path) {
     else out += "/" + resolved;
     i = j;
   }
-  if (out.empty()) out = ".";
+  if (out.empty()) out.assign(1, '.');
   if (!rest.empty() && IsPathSeparator(rest.back()) && out.back() != '/') out += '/';
   return out;
 }
@@ -131,7 +131,7 @@ AnsiString FromHostPath(const std::string& hostPath) {
                              absolute[base.size()] == '/')) {
       std::string tail = absolute.substr(base.size());
       std::replace(tail.begin(), tail.end(), '/', '\\');
-      if (tail.empty()) tail = "\\";
+      if (tail.empty()) tail.assign(1, '\\');
       return AnsiString(1, letter) + ":" + FromUtf8(tail);
     }
   }
