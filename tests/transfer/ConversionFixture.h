@@ -72,16 +72,7 @@ class ConversionFixture : public TransferFixture {
   }
   // The rows of TABLE in the target, each as the texts of FIELDS.
   Rows TargetRows(const std::string& table, const std::vector<const char*>& fields) {
-    db::TDAOTable t;
-    t.SetDatabase(tranfrm_->ORVMDB);
-    t.SetTableName(table);
-    t.Open();
-    Rows rows;
-    for (t.First(); !t.Eof(); t.Next()) {
-      rows.emplace_back();
-      for (const char* f : fields) rows.back().push_back(t.FieldByName(f).AsString());
-    }
-    return rows;
+    return ReadRows(*tranfrm_->ORVMDB, table, fields);
   }
   // The field map as its rows' texts, row 1 to the last.
   Rows MapCells() const {

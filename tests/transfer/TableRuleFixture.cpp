@@ -142,17 +142,7 @@ void TableRuleFixture::End() {
 }
 
 Rows TableRuleFixture::Read(const AnsiString& table, std::vector<const char*> fields, const AnsiString& index) {
-  db::TDAOTable t;
-  t.SetDatabase(form().ORVMDB);
-  t.SetTableName(table);
-  t.SetIndexName(index);
-  t.Open();
-  Rows rows;
-  for (t.First(); !t.Eof(); t.Next()) {
-    rows.emplace_back();
-    for (const char* field : fields) rows.back().push_back(t.FieldByName(field).AsString());
-  }
-  return rows;
+  return ReadRows(*form().ORVMDB, table, fields, index);
 }
 
 void TableRuleFixture::Empty(const AnsiString& table) {

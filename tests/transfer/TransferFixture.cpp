@@ -156,15 +156,14 @@ void TransferFixture::MakeSampleWorld(const std::string& sourceDir) const {
   std::filesystem::rename(root_ + "/c/MAP.mdb", workDir_ + "/MAP.mdb");
 }
 
-std::vector<std::vector<rtl::AnsiString>> TransferFixture::TableRows(const rtl::AnsiString& file,
-                                                                 const rtl::AnsiString& table,
-                                                                 std::vector<const char*> fields) const {
-  db::TDAODatabase database;
-  database.SetDatabaseName(file);
-  database.Open();
+std::vector<std::vector<rtl::AnsiString>> TransferFixture::ReadRows(db::TDAODatabase& database,
+                                                                    const rtl::AnsiString& table,
+                                                                    const std::vector<const char*>& fields,
+                                                                    const rtl::AnsiString& index) {
   db::TDAOTable t;
   t.SetDatabase(&database);
   t.SetTableName(table);
+  t.SetIndexName(index);
   t.Open();
   std::vector<std::vector<rtl::AnsiString>> rows;
   for (t.First(); !t.Eof(); t.Next()) {
@@ -172,6 +171,15 @@ std::vector<std::vector<rtl::AnsiString>> TransferFixture::TableRows(const rtl::
     for (const char* f : fields) rows.back().push_back(t.FieldByName(f).AsString());
   }
   return rows;
+}
+
+std::vector<std::vector<rtl::AnsiString>> TransferFixture::TableRows(const rtl::AnsiString& file,
+                                                                     const rtl::AnsiString& table,
+                                                                     std::vector<const char*> fields) const {
+  db::TDAODatabase database;
+  database.SetDatabaseName(file);
+  database.Open();
+  return ReadRows(database, table, fields);
 }
 
 void TransferFixture::ClickStart() {

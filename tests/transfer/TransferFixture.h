@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/DAODatabase.h"
 #include "platform/vcl/ModalSeam.h"
 #include "transfer/DIRUN.h"
 #include "transfer/Tran.h"
@@ -38,9 +39,14 @@ class TransferFixture : public ::testing::Test {
   void WriteFile(const rtl::AnsiString& path, const std::string& bytes) const;
   bool Exists(const rtl::AnsiString& path) const;
 
-  // The rows of TABLE in the database FILE, each as the texts of FIELDS, in the table's order.
+  // The rows of TABLE on DATABASE, each as the texts of FIELDS, in the order of INDEX (none:
+  // the order rows were added).
+  static std::vector<std::vector<rtl::AnsiString>> ReadRows(db::TDAODatabase& database, const rtl::AnsiString& table,
+                                                            const std::vector<const char*>& fields,
+                                                            const rtl::AnsiString& index = "");
+  // The same for the database FILE, opened for the read.
   std::vector<std::vector<rtl::AnsiString>> TableRows(const rtl::AnsiString& file, const rtl::AnsiString& table,
-                                                 std::vector<const char*> fields) const;
+                                                      std::vector<const char*> fields) const;
   // Clicks the start button; the boxes that follow are answered with Enter.
   void ClickStart();
 
