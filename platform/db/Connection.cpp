@@ -110,9 +110,16 @@ void Connection::BeginRead() {
   groupStart_ = std::chrono::steady_clock::now();
 }
 
-void Connection::EndWrite() {
+void Connection::EndWrite(const TTableDef* table) {
   ++changes_;
+  if (table) ++tableChanges_[table];
+  else ++wholesaleChanges_;
   FlushOlderThan(std::chrono::seconds(1));
+}
+
+std::uint64_t Connection::TableStamp(const TTableDef& table) const {
+  const auto it = tableChanges_.find(&table);
+  return wholesaleChanges_ + (it == tableChanges_.end() ? 0 : it->second);
 }
 
 void Connection::Flush() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/db/Statement.h"
 #include "platform/db/TableSchema.h"
@@ -42,9 +43,10 @@ class Connection {
   void Exec(const std::string& sql);
 
   // Around every change: BeginWrite opens the group transaction when none is open,
-  // EndWrite counts the change and commits when the group is a second old.
+  // EndWrite counts the change and commits when the group is a second old. TABLE names the
+  // one table whose rows changed; without it the change may have touched any table.
   void BeginWrite();
-  void EndWrite();
+  void EndWrite(const TTableDef* table = nullptr);
   void BeginRead();
   // Commits the open group, if any.
   void Flush();
@@ -52,6 +54,8 @@ class Connection {
   void FlushOlderThan(std::chrono::steady_clock::duration age);
   // Grows with every change made through this connection.
   std::uint64_t ChangeCount() const { return changes_; }
+  // Grows with every change that may have touched the rows of TABLE.
+  std::uint64_t TableStamp(const TTableDef& table) const;
 
   // The layout of a table (cached); nullptr when the file has none of that name.
   const TTableDef* Table(std::string_view name);
@@ -73,6 +77,8 @@ class Connection {
   bool groupOpen_ = false;
   std::chrono::steady_clock::time_point groupStart_;
   std::uint64_t changes_ = 0;
+  std::uint64_t wholesaleChanges_ = 0;
+  std::unordered_map<const TTableDef*, std::uint64_t> tableChanges_;
 };
 
 // The application id that marks a file as one of ours ("ORVM"), and the layout version.

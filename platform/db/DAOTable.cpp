@@ -49,8 +49,19 @@ void TDAOTable::OpenCursor() {
   ChooseIndex();
 }
 
+void TDAOTable::CloseCursor() { ForgetSearches(); }
+
+void TDAOTable::ForgetSearches() {
+  StopWalk();
+  foundKey_.reset();
+  foundRowid_.reset();
+  seekRowid_.reset();
+  seekFields_.reset();
+}
+
 void TDAOTable::ChooseIndex() {
   const TTableDef& table = *Table();
+  ForgetSearches();
   keyColumns_.clear();
   seekStatements_.clear();
   keyStatement_ = lastStatement_ = nullptr;
@@ -69,6 +80,9 @@ void TDAOTable::ChooseIndex() {
   }
   orderBy_ += "rowid";
   orderByDesc_ += "rowid DESC";
+  rowSelect_ = "SELECT " + keySelect_;
+  for (int c : TableColumns()) rowSelect_ += ", " + QuoteName(table.columns[static_cast<std::size_t>(c)].name);
+  rowSelect_ += " FROM " + QuoteName(table.name);
 }
 
 void TDAOTable::Positioned(std::int64_t rowid) {
@@ -108,8 +122,7 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
       }
       where += (where.empty() ? "" : " AND ") + cond;
     }
-    Prepared(slot, "SELECT " + keySelect_ + " FROM " + QuoteName(table.name) + (where.empty() ? "" : " WHERE " + where) +
-                       " ORDER BY " + orderBy_ + " LIMIT 1");
+    Prepared(slot, rowSelect_ + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy_ + " LIMIT 1");
   }
   Statement& s = Prepared(slot, "");
   int bound = 0;
@@ -119,17 +132,60 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
     else if (!nextIsNull) s.Bind(++bound, key[equal]);
   }
   std::optional<std::int64_t> found;
-  if (s.Step()) {
-    found = s.IntAt(0);
-    seekRowid_ = found;
-    seekKey_.resize(keyColumns_.size());
-    for (std::size_t k = 0; k < keyColumns_.size(); ++k) seekKey_[k] = s.ValueAt(static_cast<int>(k + 1));
-  }
+  if (s.Step()) found = TakeRow(s);
   s.Reset();
   return found;
 }
 
-std::optional<std::int64_t> TDAOTable::FirstRow() { return Seek({}, 0, false, std::nullopt); }
+std::optional<std::int64_t> TDAOTable::FirstRow() { return StartWalk(); }
+
+std::optional<std::int64_t> TDAOTable::StartWalk() {
+  StopWalk();
+  Connection& connection = Link();
+  connection.BeginRead();
+  walk_ = std::make_unique<Statement>(connection, rowSelect_ + " ORDER BY " + orderBy_);
+  return StepWalk();
+}
+
+std::optional<std::int64_t> TDAOTable::StepWalk() {
+  Link().BeginRead();
+  if (!walk_->Step()) {
+    StopWalk();
+    return std::nullopt;
+  }
+  walkRowid_ = TakeRow(*walk_);
+  walkStamp_ = seekStamp_;
+  return walkRowid_;
+}
+
+std::int64_t TDAOTable::TakeRow(const Statement& s) {
+  seekRowid_ = s.IntAt(0);
+  seekKey_.resize(keyColumns_.size());
+  for (std::size_t k = 0; k < keyColumns_.size(); ++k) seekKey_[k] = s.ValueAt(static_cast<int>(k + 1));
+  const int first = static_cast<int>(keyColumns_.size()) + 1;
+  seekFields_.emplace(static_cast<std::size_t>(FieldCount()));
+  for (int i = 0; i < FieldCount(); ++i)
+    (*seekFields_)[static_cast<std::size_t>(i)] = s.ValueAt(first + i, StorageOf(Fields(i).DataType()));
+  seekStamp_ = Link().TableStamp(*Table());
+  return *seekRowid_;
+}
+
+bool TDAOTable::WalkStandsOn(std::int64_t rowid) const {
+  return walk_ && walkRowid_ == rowid && walkStamp_ == Link().TableStamp(*Table());
+}
+
+void TDAOTable::StopWalk() {
+  walk_.reset();
+  walkRowid_.reset();
+}
+
+bool TDAOTable::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
+  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Link().TableStamp(*Table()))
+    return TDAODataset::LoadRow(rowid, values);
+  values = std::move(*seekFields_);
+  seekFields_.reset();
+  return true;
+}
 
 std::optional<std::int64_t> TDAOTable::LastRow() {
   Statement& s =
@@ -141,6 +197,8 @@ std::optional<std::int64_t> TDAOTable::LastRow() {
 }
 
 std::optional<std::int64_t> TDAOTable::RowAfter(std::int64_t rowid) {
+  if (WalkStandsOn(rowid)) return StepWalk();
+  StopWalk();
   const std::size_t n = keyColumns_.size();
   if (n == 0) return Seek({}, 0, true, rowid);
   positionKey_.resize(n);
@@ -176,9 +234,18 @@ bool TDAOTable::FindKey(const std::vector<rtl::AnsiString>& key) {
   CheckSearchable("search");
   auto guard = Guard();
   CheckBrowseMode();
-  const std::vector<Value> values = KeyValues(key);
-  const std::optional<std::int64_t> found = Seek(values, values.size(), false, std::nullopt);
+  std::vector<Value> values = KeyValues(key);
+  // Looking the same key up again finds the same row while the table is unchanged.
+  const std::uint64_t stamp = Link().TableStamp(*Table());
+  const bool repeated = foundKey_ && foundStamp_ == stamp && *foundKey_ == values;
+  const std::optional<std::int64_t> found =
+      repeated ? foundRowid_ : Seek(values, values.size(), false, std::nullopt);
+  foundKey_ = std::move(values);
+  foundRowid_ = found;
+  foundStamp_ = stamp;
   if (!found) return false;
+  if (repeated && CurrentRow() == found && !Eof()) return true;
+  StopWalk();
   GoTo(found);
   return CurrentRow().has_value();
 }
@@ -190,6 +257,7 @@ void TDAOTable::FindNearest(const std::vector<rtl::AnsiString>& key) {
   const std::vector<Value> values = KeyValues(key);
   std::optional<std::int64_t> found = Seek(values, values.size(), false, std::nullopt);
   for (std::size_t equal = values.size(); !found && equal-- > 0;) found = Seek(values, equal, true, std::nullopt);
+  StopWalk();
   if (found) {
     GoTo(found);
     return;

@@ -2,6 +2,7 @@
 // TDAOTable: one table of a database, in the order of a named index or, without an index,
 // in the order its rows were added. Find by key and find nearest search the current index.
 #include <map>
+#include <memory>
 
 #include "platform/db/Dataset.h"
 
@@ -30,9 +31,11 @@ class TDAOTable : public TDAODataset {
 
  protected:
   void OpenCursor() override;
+  void CloseCursor() override;
   std::optional<std::int64_t> FirstRow() override;
   std::optional<std::int64_t> RowAfter(std::int64_t rowid) override;
   void Positioned(std::int64_t rowid) override;
+  bool LoadRow(std::int64_t rowid, std::vector<Value>& values) override;
   rtl::AnsiString Describe() const override { return "table " + tableName_; }
 
  private:
@@ -49,19 +52,39 @@ class TDAOTable : public TDAODataset {
   std::optional<std::int64_t> Seek(const std::vector<Value>& key, std::size_t equal, bool after,
                                    std::optional<std::int64_t> afterRowid);
   std::optional<std::int64_t> LastRow();
+  // The walk: one statement stepping through every row in index order, so that moving on
+  // costs one step instead of a seek. It holds while it stands on ROWID and no change has
+  // touched the table since it stepped.
+  std::optional<std::int64_t> StartWalk();
+  std::optional<std::int64_t> StepWalk();
+  bool WalkStandsOn(std::int64_t rowid) const;
+  // Keeps the row a seek or walk statement stands on (rowid, key columns, fields).
+  std::int64_t TakeRow(const Statement& s);
+  void StopWalk();
+  void ForgetSearches();
 
   rtl::AnsiString tableName_;
   rtl::AnsiString indexName_;
   std::vector<Declared> declared_;
   std::vector<int> keyColumns_;
-  std::string keySelect_, orderBy_, orderByDesc_;
+  // rowSelect_: "SELECT rowid, key columns, fields FROM table".
+  std::string keySelect_, rowSelect_, orderBy_, orderByDesc_;
   std::vector<Value> positionKey_;
   std::optional<std::int64_t> seekRowid_;
   std::vector<Value> seekKey_;
+  std::optional<std::vector<Value>> seekFields_;
+  std::uint64_t seekStamp_ = 0;
   // Prepared look-ups by shape: (equal columns, after, next column null); key and last row.
   std::map<int, Statement*> seekStatements_;
   Statement* keyStatement_ = nullptr;
   Statement* lastStatement_ = nullptr;
+  std::unique_ptr<Statement> walk_;
+  std::optional<std::int64_t> walkRowid_;
+  std::uint64_t walkStamp_ = 0;
+  // The last find by key: its key, what it found, and the table's stamp then.
+  std::optional<std::vector<Value>> foundKey_;
+  std::optional<std::int64_t> foundRowid_;
+  std::uint64_t foundStamp_ = 0;
 };
 
 }  // namespace db

@@ -145,17 +145,17 @@ void TDAODataset::GoTo(std::optional<std::int64_t> rowid) {
   values_ = std::move(values);
   current_ = rowid;
   eof_ = false;
-  loadedChange_ = table_ ? Link().ChangeCount() : 0;
+  loadedChange_ = table_ ? Link().TableStamp(*table_) : 0;
   Positioned(*rowid);
 }
 
 void TDAODataset::Reload() {
   if (state_ != TDataSetState::dsBrowse || !current_ || !table_) return;
   Connection& c = Link();
-  if (loadedChange_ == c.ChangeCount()) return;
+  if (loadedChange_ == c.TableStamp(*table_)) return;
   std::vector<Value> values;
   if (LoadRow(*current_, values)) values_ = std::move(values);
-  loadedChange_ = c.ChangeCount();
+  loadedChange_ = c.TableStamp(*table_);
 }
 
 void TDAODataset::CheckBrowseMode() {
@@ -316,7 +316,7 @@ void TDAODataset::Post() {
   s.Reset();
   if ((rc & 0xff) == SQLITE_CONSTRAINT) RefuseByConstraint(s.LastRefusal(), inserting ? std::nullopt : current_);
   const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(connection.Handle()) : *current_;
-  connection.EndWrite();
+  connection.EndWrite(table_);
   if (inserting)
     for (std::size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i]->DataType() == TFieldKind::fkAutoNumber && IsNull(values_[i])) values_[i] = rowid;
@@ -324,7 +324,7 @@ void TDAODataset::Post() {
   modified_ = false;
   current_ = rowid;
   eof_ = false;
-  loadedChange_ = connection.ChangeCount();
+  loadedChange_ = connection.TableStamp(*table_);
   Positioned(rowid);
 }
 
@@ -358,7 +358,7 @@ void TDAODataset::Delete() {
   connection.BeginWrite();
   s.Run();
   s.Reset();
-  connection.EndWrite();
+  connection.EndWrite(table_);
   GoTo(RowAfter(gone));
 }
 
