@@ -1,5 +1,6 @@
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
+#include "platform/db/DBEngine.h"
 #include "platform/rtl/Exceptions.h"
 #include "TestDb.h"
 
@@ -363,4 +364,51 @@ TEST_F(Table, AutoNumbersAreGivenAtPost) {
   EXPECT_EQ(t.FieldByName("NO").AsInteger(), 2);
   t.First();
   EXPECT_EQ(t.FieldByName("NO").AsInteger(), 1);
+}
+
+TEST_F(Table, WalkingWhileAnotherTableFillsAndTheGroupIsSaved) {
+  db::TDAOTable cards, lots;
+  Use(cards, "INVCARD", "COST");
+  Use(lots, "LOTIN");
+  for (int i = 60; i >= 1; --i) Add(cards, i % 2 ? "B" : "A", i);
+  std::vector<std::string> walked;
+  for (cards.First(); !cards.Eof(); cards.Next()) {
+    walked.push_back(cards.FieldByName("DOCNO").AsString() + "/" + cards.FieldByName("LINE").AsString());
+    lots.Append();
+    lots.FieldByName("ID").SetAsString(cards.FieldByName("DOCNO").AsString());
+    lots.Post();
+    if (walked.size() % 7 == 0) db::TDBEngine::Instance().FlushAll();
+  }
+  ASSERT_EQ(walked.size(), 60u);
+  EXPECT_EQ(walked.front(), "A/2");
+  EXPECT_EQ(walked[29], "A/60");
+  EXPECT_EQ(walked[30], "B/1");
+  EXPECT_EQ(walked.back(), "B/59");
+  int lotRows = 0;
+  for (lots.First(); !lots.Eof(); lots.Next()) ++lotRows;
+  EXPECT_EQ(lotRows, 60);
+}
+
+TEST_F(Table, FindingAKeyAgainSeesWhatOthersChanged) {
+  db::TDAOTable finder, other;
+  Use(finder, "INVCARD", "PRIMARYKEY");
+  Use(other, "INVCARD", "COST");
+  Add(other, "IV001", 1, "01");
+  EXPECT_FALSE(finder.FindKey({"IV002"}));
+  Add(other, "IV002", 1, "01");
+  EXPECT_TRUE(finder.FindKey({"IV002"}));  // a miss is not remembered past a change
+
+  ASSERT_TRUE(other.FindKey({"IV002"}));
+  other.Edit();
+  other.FieldByName("TRTYPE").SetAsString("02");
+  other.Post();
+  EXPECT_TRUE(finder.FindKey({"IV002"}));
+  EXPECT_EQ(finder.FieldByName("TRTYPE").AsString(), "02");
+
+  finder.First();  // moved away: finding the same key again comes back
+  EXPECT_TRUE(finder.FindKey({"IV002"}));
+  EXPECT_EQ(finder.FieldByName("DOCNO").AsString(), "IV002");
+
+  other.Delete();
+  EXPECT_FALSE(finder.FindKey({"IV002"}));
 }
