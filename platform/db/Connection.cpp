@@ -27,6 +27,9 @@ rtl::AnsiString ReasonOf(int code, sqlite3* db) {
 
 Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool readOnly, Mode mode)
     : hostPath_(std::move(hostPath)), displayName_(std::move(displayName)), readOnly_(readOnly) {
+  // No memory statistics: they put a global lock around every allocation SQLite makes.
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
   int flags = SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   if (mode == Mode::CreateNew) flags |= SQLITE_OPEN_CREATE;
   const int rc = sqlite3_open_v2(hostPath_.c_str(), &db_, flags, nullptr);

@@ -6,6 +6,14 @@
 
 namespace db {
 
+namespace {
+
+// After this many rows of one walk in index order, the rest comes from one sorted pass over
+// the table: a large table's rows are then read in file order instead of one look-up each.
+constexpr std::int64_t kSortedWalkAfter = 10000;
+
+}  // namespace
+
 void TDAOTable::SetTableName(const rtl::AnsiString& name) {
   if (Active()) Refuse("is open: its table name cannot change");
   tableName_ = name;
@@ -144,11 +152,24 @@ std::optional<std::int64_t> TDAOTable::StartWalk() {
   Connection& connection = Link();
   connection.BeginRead();
   walk_ = std::make_unique<Statement>(connection, rowSelect_ + " ORDER BY " + orderBy_);
+  walkRows_ = 0;
+  walkSorted_ = keyColumns_.empty();
   return StepWalk();
+}
+
+void TDAOTable::SortWalk() {
+  walkSorted_ = true;
+  auto sorted = std::make_unique<Statement>(Link(), rowSelect_ + " NOT INDEXED ORDER BY " + orderBy_);
+  for (std::int64_t row = 0; row < walkRows_; ++row)
+    if (!sorted->Step()) return;
+  // Both passes give the one order of (key, rowid); the index walk goes on should they differ.
+  if (sorted->IntAt(0) == walkRowid_) walk_ = std::move(sorted);
 }
 
 std::optional<std::int64_t> TDAOTable::StepWalk() {
   Link().BeginRead();
+  if (!walkSorted_ && walkRows_ == kSortedWalkAfter) SortWalk();
+  ++walkRows_;
   if (!walk_->Step()) {
     StopWalk();
     return std::nullopt;

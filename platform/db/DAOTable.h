@@ -57,6 +57,7 @@ class TDAOTable : public TDAODataset {
   // touched the table since it stepped.
   std::optional<std::int64_t> StartWalk();
   std::optional<std::int64_t> StepWalk();
+  void SortWalk();
   bool WalkStandsOn(std::int64_t rowid) const;
   // Keeps the row a seek or walk statement stands on (rowid, key columns, fields).
   std::int64_t TakeRow(const Statement& s);
@@ -81,6 +82,8 @@ class TDAOTable : public TDAODataset {
   std::unique_ptr<Statement> walk_;
   std::optional<std::int64_t> walkRowid_;
   std::uint64_t walkStamp_ = 0;
+  std::int64_t walkRows_ = 0;
+  bool walkSorted_ = false;
   // The last find by key: its key, what it found, and the table's stamp then.
   std::optional<std::vector<Value>> foundKey_;
   std::optional<std::int64_t> foundRowid_;

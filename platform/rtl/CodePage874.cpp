@@ -77,11 +77,19 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+// Plain ASCII reads the same in both encodings.
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 char32_t CodePointOf874(unsigned char byte) { return kTable[byte]; }
 
 std::string ToUtf8(std::string_view text874) {
+  if (IsAscii(text874)) return std::string(text874);
   std::string out;
   out.reserve(text874.size() * 3);
   for (char c : text874) AppendUtf8(out, kTable[static_cast<unsigned char>(c)]);
@@ -89,6 +97,7 @@ std::string ToUtf8(std::string_view text874) {
 }
 
 std::string FromUtf8(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   const auto& reverse = ReverseTable();

@@ -21,6 +21,11 @@ INDEX COST ON DOCNO, LINE
 INDEX PRIMARYKEY UNIQUE ON DOCNO, LINE
 TABLE LOTIN
 FIELD ID TEXT 10
+TABLE WALK
+FIELD KEY TEXT 10
+FIELD NO INTEGER
+FIELD SERIAL LONG
+INDEX BYKEY ON KEY, NO
 TABLE COUNTER
 FIELD NO AUTONUMBER
 FIELD NAME TEXT 10
@@ -411,4 +416,44 @@ TEST_F(Table, FindingAKeyAgainSeesWhatOthersChanged) {
 
   other.Delete();
   EXPECT_FALSE(finder.FindKey({"IV002"}));
+}
+
+// A long walk is read from a sorted pass after its first rows; the order must not change
+// where it switches, ties and empty keys included, nor when the table changes after it.
+TEST_F(Table, LongWalksKeepIndexOrderThroughout) {
+  db::TDAOTable t;
+  Use(t, "WALK", "BYKEY");
+  const char* names[] = {"ap", "AP", "Iv", "b", "B"};
+  struct Row {
+    std::string docno;
+    int line;  // 0: empty
+    int serial;
+  };
+  std::vector<Row> rows;
+  for (int serial = 0; serial < 25000; ++serial) {
+    Row r{names[(serial * 7) % 5], (serial * 13) % 11, serial};
+    t.Append();
+    t.FieldByName("KEY").SetAsString(r.docno);
+    if (r.line) t.FieldByName("NO").SetAsInteger(r.line);
+    t.FieldByName("SERIAL").SetAsInteger(serial);
+    t.Post();
+    rows.push_back(r);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    const std::string ua = rtl::UpperCase(a.docno), ub = rtl::UpperCase(b.docno);
+    return ua != ub ? ua < ub : a.line < b.line;
+  });
+  std::vector<int> walked;
+  for (t.First(); !t.Eof(); t.Next()) {
+    walked.push_back(static_cast<int>(t.FieldByName("SERIAL").AsInteger()));
+    if (walked.size() == 20000) {
+      db::TDAOTable other;
+      Use(other, "WALK");
+      other.Append();
+      other.FieldByName("KEY").SetAsString("ZZ");  // after the cursor: the walk must still reach it
+      other.Post();
+    }
+  }
+  ASSERT_EQ(walked.size(), rows.size() + 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(walked[i], rows[i].serial) << "row " << i;
 }
