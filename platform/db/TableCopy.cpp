@@ -1,5 +1,9 @@
 #include "platform/db/TableCopy.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <type_traits>
+
 #include "platform/db/Connection.h"
 #include "platform/db/DBEngine.h"
 #include "platform/db/FieldConvert.h"
@@ -11,6 +15,135 @@
 #include "platform/rtl/HostPath.h"
 
 namespace db {
+
+namespace {
+
+// The name under which the source file is attached to the target's connection.
+const char* const kSourceSchema = "orv_copy_source";
+
+// True when every value that column F of FROM can hold goes into column T of TO unchanged
+// (the conversion is none) and T's checks cannot refuse it: the same kind with a text as wide
+// or wider, or a kind of the same storage with a wider range. A value is null only where
+// the target allows it too.
+bool MovesUnchanged(const TTableDef& from, int f, const TTableDef& to, int t) {
+  const TColumnDef& a = from.columns[static_cast<std::size_t>(f)];
+  const TColumnDef& b = to.columns[static_cast<std::size_t>(t)];
+  using K = TFieldKind;
+  bool fits = false;
+  if (a.kind == b.kind) fits = a.kind != K::fkText || b.width >= a.width;
+  else if (a.kind == K::fkByte) fits = b.kind == K::fkInteger || b.kind == K::fkLong;
+  else if (a.kind == K::fkInteger) fits = b.kind == K::fkLong;
+  else if (a.kind == K::fkSingle) fits = b.kind == K::fkDouble;
+  else if (a.kind == K::fkText) fits = b.kind == K::fkMemo;
+  if (!fits) return false;
+  return b.kind == K::fkAutoNumber || !to.NeedsValue(t) || from.NeedsValue(f);
+}
+
+// True when the default that column T of TO gives a row that does not set it passes the
+// column's checks (no default is null, and null passes them).
+bool DefaultAlwaysTaken(const TTableDef& to, int t) {
+  const TColumnDef& c = to.columns[static_cast<std::size_t>(t)];
+  if (IsNull(c.defaultValue)) return true;
+  const bool storageFits = std::visit(
+      [&](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::int64_t>) return StorageOf(c.kind) == TStorage::Integer;
+        else if constexpr (std::is_same_v<V, double>) return StorageOf(c.kind) == TStorage::Real;
+        else return StorageOf(c.kind) == TStorage::Text;
+      },
+      c.defaultValue);
+  return storageFits && !ColumnValueProblem(to, t, c.defaultValue);
+}
+
+// True when both tables were created alike: the same columns in the same order and every
+// index of TO also on FROM. SQLite then moves the rows of FROM into an empty TO whole,
+// b-tree by b-tree, without checking a row (it checked them when they went into FROM).
+bool SameLayout(const TTableDef& from, const TTableDef& to) {
+  if (from.columns.size() != to.columns.size()) return false;
+  for (std::size_t i = 0; i < from.columns.size(); ++i) {
+    const TColumnDef& a = from.columns[i];
+    const TColumnDef& b = to.columns[i];
+    if (a.name != b.name || a.kind != b.kind || a.width != b.width || a.required != b.required ||
+        a.defaultValue != b.defaultValue || from.NeedsValue(static_cast<int>(i)) != to.NeedsValue(static_cast<int>(i)))
+      return false;
+  }
+  for (const TIndexDef& wanted : to.indexes) {
+    bool found = false;
+    for (const TIndexDef& have : from.indexes) found = found || (have.unique == wanted.unique && have.columns == wanted.columns);
+    if (!found) return false;
+  }
+  return true;
+}
+
+bool IsEmpty(Connection& connection, const TTableDef& table) {
+  Statement any(connection, "SELECT 1 FROM main." + QuoteName(table.name) + " LIMIT 1");
+  const bool empty = !any.Step();
+  any.Reset();
+  return empty;
+}
+
+bool SourceAttached(Connection& connection) {
+  Statement s(connection, std::string("SELECT 1 FROM pragma_database_list WHERE name = '") + kSourceSchema + "'");
+  const bool attached = s.Step();
+  s.Reset();
+  return attached;
+}
+
+// The copy as one statement of SQLite on the target's connection, the source file attached
+// to it for that statement: the rows in the source's order, refused ones skipped (or, with
+// FAILONERROR, the first one failing the statement and the rows before it kept). Only for
+// tables whose columns all move unchanged, so the target's checks are not run again.
+std::int64_t CopyInsideEngine(Connection& source, const TTableDef& table, Connection& target, const TTableDef& into,
+                              const std::string& columns, const std::string& read, bool failOnError,
+                              std::string_view statement) {
+  // The attached file is read through a connection of its own: it must see what this one wrote.
+  source.Flush();
+  const std::string from = std::string(kSourceSchema) + "." + QuoteName(table.name);
+  const std::string verb = failOnError ? "INSERT OR FAIL INTO main." : "INSERT OR IGNORE INTO main.";
+  const std::string sql = SameLayout(table, into) && IsEmpty(target, into)
+                              ? verb + QuoteName(into.name) + " SELECT * FROM " + from
+                              : verb + QuoteName(into.name) + " (" + columns + ") SELECT " + read + " FROM " + from +
+                                    " ORDER BY rowid";
+  target.BeginWrite();
+  bool attached = false;
+  auto finish = [&] {
+    target.Exec("PRAGMA ignore_check_constraints = OFF");
+    if (!attached) return;
+    // An attached file can only be let go outside a transaction.
+    target.Flush();
+    target.Exec(std::string("DETACH ") + kSourceSchema);
+  };
+  std::int64_t copied = 0;
+  try {
+    if (SourceAttached(target)) {
+      target.Flush();
+      target.Exec(std::string("DETACH ") + kSourceSchema);
+      target.BeginWrite();
+    }
+    Statement attach(target, std::string("ATTACH ?1 AS ") + kSourceSchema);
+    attach.BindUtf8(1, source.HostPath());
+    attach.Step();
+    attached = true;
+    target.Exec("PRAGMA ignore_check_constraints = ON");
+    Statement copy(target, sql);
+    if ((copy.Run() & 0xff) == SQLITE_CONSTRAINT)
+      RefuseStatement(statement, "a row is refused by table " + into.name + ": " + copy.LastRefusal());
+    copied = sqlite3_changes(target.Handle());
+  } catch (...) {
+    try {
+      finish();
+    } catch (const rtl::Exception&) {
+      // The first failure is the one to report.
+    }
+    target.EndWrite();
+    throw;
+  }
+  finish();
+  target.EndWrite();
+  return copied;
+}
+
+}  // namespace
 
 std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl::AnsiString& targetFile,
                            int options, std::string_view statement) {
@@ -41,6 +174,15 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
     marks += std::to_string(i + 1);
   }
   const bool failOnError = (options & kFailOnError) != 0;
+  std::error_code error;
+  bool unchanged = !std::filesystem::equivalent(source.HostPath(), target->HostPath(), error) && !error;
+  for (std::size_t i = 0; i < table.columns.size() && unchanged; ++i)
+    unchanged = MovesUnchanged(table, static_cast<int>(i), *into, targetColumns[i]);
+  for (std::size_t t = 0; t < into->columns.size() && unchanged; ++t)
+    if (std::find(targetColumns.begin(), targetColumns.end(), static_cast<int>(t)) == targetColumns.end())
+      unchanged = DefaultAlwaysTaken(*into, static_cast<int>(t));
+  if (unchanged) return CopyInsideEngine(source, table, *target, *into, columns, read, failOnError, statement);
+
   Statement rows(source, "SELECT " + read + " FROM " + QuoteName(table.name) + " ORDER BY rowid");
   Statement insert(*target, std::string(failOnError ? "INSERT INTO " : "INSERT OR IGNORE INTO ") +
                                 QuoteName(into->name) + " (" + columns + ") VALUES (" + marks + ")");
