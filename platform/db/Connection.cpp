@@ -48,7 +48,7 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
     CreateBookkeeping(*this);
   } else {
     try {
-      CheckOurs();
+      CheckOurs(mode == Mode::OpenExisting);
     } catch (...) {
       statements_.clear();
       sqlite3_close(db_);
@@ -68,17 +68,19 @@ Connection::~Connection() {
   sqlite3_close(db_);
 }
 
-void Connection::CheckOurs() {
+void Connection::CheckOurs(bool wholeFile) {
   Statement id(*this, "PRAGMA application_id");
   id.Step();
   const std::int64_t appId = id.IntAt(0);
   id.Reset();
   if (appId != kApplicationId) Raise("the file is not a database of this system");
-  Statement check(*this, "PRAGMA quick_check(1)");
-  check.Step();
-  const rtl::AnsiString verdict = check.TextAt(0);
-  check.Reset();
-  if (verdict != "ok") Raise("the file is damaged (" + verdict + ")");
+  if (wholeFile) {
+    Statement check(*this, "PRAGMA quick_check(1)");
+    check.Step();
+    const rtl::AnsiString verdict = check.TextAt(0);
+    check.Reset();
+    if (verdict != "ok") Raise("the file is damaged (" + verdict + ")");
+  }
   Statement tables(*this,
                    "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('_orv_columns','_orv_indexes')");
   tables.Step();

@@ -19,7 +19,10 @@ namespace db {
 
 class Connection {
  public:
-  enum class Mode { OpenExisting, CreateNew };
+  // OpenToReadWhole: for a caller that goes on to read every page of the file in one
+  // statement (VACUUM INTO), which fails on a damaged page itself; the damage check of the
+  // whole file at connect is left out, the check that the file is ours is not.
+  enum class Mode { OpenExisting, CreateNew, OpenToReadWhole };
 
   // Opens a file of ours, or creates a new one. Raises EDatabaseError naming DISPLAYNAME
   // when the file is missing, is not one of ours or is damaged.
@@ -65,7 +68,7 @@ class Connection {
   [[noreturn]] void Raise(const rtl::AnsiString& message) const;
 
  private:
-  void CheckOurs();
+  void CheckOurs(bool wholeFile);
 
   std::string hostPath_;
   rtl::AnsiString displayName_;

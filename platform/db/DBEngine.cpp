@@ -1,5 +1,6 @@
 #include "platform/db/DBEngine.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -113,12 +114,15 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   if (rtl::FileExists(destination) || rtl::DirectoryExists(destination)) fail("the file " + destination + " exists already");
   std::unique_ptr<rtl::FileUseLock> lock = rtl::FileUseLock::TryAcquire(sourcePath, rtl::FileUseLock::Mode::Exclusive);
   if (!lock) fail("the file " + source + " is in use");
-  Connection connection(sourcePath, source, true);
+  // VACUUM INTO reads every page and rebuilds every index: a damaged file fails it.
+  Connection connection(sourcePath, source, true, Connection::Mode::OpenToReadWhole);
   Statement vacuum(connection, "VACUUM INTO ?1");
   vacuum.BindUtf8(1, destinationPath);
   try {
     vacuum.Step();
   } catch (const rtl::EDatabaseError& e) {
+    // Whatever the failed copy left under the destination's name is no database.
+    std::remove(destinationPath.c_str());
     fail(e.Message());
   }
 }

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
 #include "platform/db/DBEngine.h"
@@ -56,4 +59,20 @@ TEST(Engine, CompactFailsWhenTheDestinationExistsOrTheSourceIsInUse) {
   EXPECT_DB_ERROR(db::TDBEngine::Instance().CompactDatabase(a, rtl::FromUtf8(dir.File("C.MDB"))), "in use");
   EXPECT_FALSE(rtl::FileExists(dir.File("C.MDB")));
   EXPECT_DB_ERROR(db::TDBEngine::Instance().CompactDatabase(rtl::FromUtf8(dir.File("NONE.MDB")), b), "NONE.MDB");
+}
+
+TEST(Engine, CompactOfADamagedFileFailsAndLeavesNoDestination) {
+  TempFolder dir;
+  BuildDb(dir.File("_COMP.MDB"), kSchema);
+  {
+    // Every page after the first (the schema) overwritten with noise.
+    std::fstream f(dir.File("_COMP.MDB"), std::ios::in | std::ios::out | std::ios::binary);
+    const auto size = std::filesystem::file_size(dir.File("_COMP.MDB"));
+    f.seekp(4096);
+    for (std::uintmax_t i = 4096; i < size; ++i) f.put(static_cast<char>(i * 7 + 3));
+  }
+  EXPECT_DB_ERROR(db::TDBEngine::Instance().CompactDatabase(rtl::FromUtf8(dir.File("_COMP.MDB")),
+                                                            rtl::FromUtf8(dir.File("DATA2002.MDB"))),
+                  "Cannot compact", "_COMP.MDB", "damaged");
+  EXPECT_FALSE(rtl::FileExists(dir.File("DATA2002.MDB")));
 }
