@@ -1,5 +1,6 @@
 // One company database: moved aside, rebuilt on the template, its tables copied back,
 // corrected, the old file deleted and the result compacted.
+#include "platform/db/CommitSync.h"
 #include "platform/db/DBEngine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -109,6 +110,9 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
   DBSTD.SetExclusive(true);
   DBSTD.SetDatabaseName(CompanyFileText());
   DBSTD.Open();
+  // Until the old file goes, it holds the company's data: the rebuilt file need not reach
+  // the disk commit by commit.
+  db::SetCommitsSynced(DBSTD.Link(), false);
 
   StdTables = std::make_unique<rtl::TStringList>();
   rtl::TStringList oldTables;
@@ -117,6 +121,7 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
   SetProgressMax(oldTables.Count() - 1);
   CopyTablesBack(oldTables, CompanyFileText());
   FixUpgradedData();
+  db::SetCommitsSynced(DBSTD.Link(), true);
   DB.Close();
   DBSTD.Close();
   rtl::DeleteFile(oldFile);
