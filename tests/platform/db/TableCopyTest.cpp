@@ -147,3 +147,15 @@ TEST_F(TableCopy, RowsJustPostedInTheOldFileAreCopied) {
   // Copied again into the same file: every row repeats a key.
   EXPECT_EQ(Copy(kSameDocs, "DOCS"), 0);
 }
+
+TEST_F(TableCopy, TheTargetChecksItsColumnsAgainAfterACopy) {
+  BuildDb(dir.File("NEW.MDB"), kSameDocs);
+  db::TDAODatabase target;
+  OpenDb(target, dir.File("NEW.MDB"), true);
+  EXPECT_EQ(Copy(kSameDocs, "DOCS"), 4);
+  db::TDAOQuery update;
+  update.SetDatabase(&target);
+  update.SQL().Add("UPDATE DOCS SET NAME = \"a text of more than twenty characters\"");
+  update.Execute(0);
+  EXPECT_EQ(update.RowsAffected(), 0);
+}
