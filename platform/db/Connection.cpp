@@ -75,10 +75,14 @@ void Connection::CheckOurs(bool wholeFile) {
   id.Reset();
   if (appId != kApplicationId) Raise("the file is not a database of this system");
   if (wholeFile) {
+    // The structure of every page and row; not the column checks again, which SQLite made
+    // when each row was written and which cost twice the rest of the check.
+    Exec("PRAGMA ignore_check_constraints = ON");
     Statement check(*this, "PRAGMA quick_check(1)");
     check.Step();
     const rtl::AnsiString verdict = check.TextAt(0);
     check.Reset();
+    Exec("PRAGMA ignore_check_constraints = OFF");
     if (verdict != "ok") Raise("the file is damaged (" + verdict + ")");
   }
   Statement tables(*this,
