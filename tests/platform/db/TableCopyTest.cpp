@@ -11,8 +11,7 @@
 
 namespace {
 
-// DOCS in the source order D3, D1, D9, D2; PAIR covered by its primary key, in no key order.
-const char* kOld = R"(
+const char* kSameDocs = R"(
 TABLE DOCS
 FIELD DOCNO TEXT 10 REQUIRED
 FIELD NAME TEXT 20
@@ -20,7 +19,10 @@ FIELD AMOUNT CURRENCY
 FIELD LINE BYTE
 INDEX PRIMARYKEY PRIMARY ON DOCNO
 INDEX NAME ON NAME
-ROW "D3", "สาม", 3.5, 3
+)";
+
+// DOCS in the source order D3, D1, D9, D2; PAIR covered by its primary key, in no key order.
+const std::string kOld = std::string(kSameDocs) + R"(ROW "D3", "สาม", 3.5, 3
 ROW "D1", "หนึ่ง", 1, 1
 ROW "D9", "ชื่อที่ยาวกว่าสิบตัว", NULL, NULL
 ROW "D2", NULL, 2, 255
@@ -31,16 +33,6 @@ INDEX PRIMARYKEY PRIMARY ON A, B
 ROW "b", "1"
 ROW "a", "2"
 ROW "c", "0"
-)";
-
-const char* kSameDocs = R"(
-TABLE DOCS
-FIELD DOCNO TEXT 10 REQUIRED
-FIELD NAME TEXT 20
-FIELD AMOUNT CURRENCY
-FIELD LINE BYTE
-INDEX PRIMARYKEY PRIMARY ON DOCNO
-INDEX NAME ON NAME
 )";
 
 using Rows = std::vector<std::string>;
