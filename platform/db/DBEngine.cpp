@@ -116,6 +116,9 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   if (!lock) fail("the file " + source + " is in use");
   // VACUUM INTO reads every page and rebuilds every index: a damaged file fails it.
   Connection connection(sourcePath, source, true, Connection::Mode::OpenToReadWhole);
+  // The copy is written through a cache of the source's size: a large one only costs time
+  // when every page passes once.
+  connection.Exec("PRAGMA cache_size = -2000");
   Statement vacuum(connection, "VACUUM INTO ?1");
   vacuum.BindUtf8(1, destinationPath);
   try {

@@ -82,6 +82,14 @@ bool IsEmpty(Connection& connection, const TTableDef& table) {
   return empty;
 }
 
+std::int64_t PragmaValue(Connection& connection, const char* pragma) {
+  Statement s(connection, std::string("PRAGMA ") + pragma);
+  s.Step();
+  const std::int64_t value = s.IntAt(0);
+  s.Reset();
+  return value;
+}
+
 bool SourceAttached(Connection& connection) {
   Statement s(connection, std::string("SELECT 1 FROM pragma_database_list WHERE name = '") + kSourceSchema + "'");
   const bool attached = s.Step();
@@ -100,14 +108,17 @@ std::int64_t CopyInsideEngine(Connection& source, const TTableDef& table, Connec
   source.Flush();
   const std::string from = std::string(kSourceSchema) + "." + QuoteName(table.name);
   const std::string verb = failOnError ? "INSERT OR FAIL INTO main." : "INSERT OR IGNORE INTO main.";
-  const std::string sql = SameLayout(table, into) && IsEmpty(target, into)
-                              ? verb + QuoteName(into.name) + " SELECT * FROM " + from
-                              : verb + QuoteName(into.name) + " (" + columns + ") SELECT " + read + " FROM " + from +
-                                    " ORDER BY rowid";
+  const bool whole = SameLayout(table, into) && IsEmpty(target, into);
+  const std::string sql = whole ? verb + QuoteName(into.name) + " SELECT * FROM " + from
+                                : verb + QuoteName(into.name) + " (" + columns + ") SELECT " + read + " FROM " + from +
+                                      " ORDER BY rowid";
+  // A whole table passes every page once, in order: a large cache only costs time then.
+  const std::int64_t cacheSize = whole ? PragmaValue(target, "cache_size") : 0;
   target.BeginWrite();
   bool attached = false;
   auto finish = [&] {
     target.Exec("PRAGMA ignore_check_constraints = OFF");
+    if (whole) target.Exec("PRAGMA cache_size = " + std::to_string(cacheSize));
     if (!attached) return;
     // An attached file can only be let go outside a transaction.
     target.Flush();
@@ -125,6 +136,7 @@ std::int64_t CopyInsideEngine(Connection& source, const TTableDef& table, Connec
     attach.Step();
     attached = true;
     target.Exec("PRAGMA ignore_check_constraints = ON");
+    if (whole) target.Exec("PRAGMA cache_size = -2000");
     Statement copy(target, sql);
     if ((copy.Run() & 0xff) == SQLITE_CONSTRAINT)
       RefuseStatement(statement, "a row is refused by table " + into.name + ": " + copy.LastRefusal());
