@@ -151,3 +151,26 @@ TEST_F(TableCopy, TheTargetChecksItsColumnsAgainAfterACopy) {
   update.Execute(0);
   EXPECT_EQ(update.RowsAffected(), 0);
 }
+
+TEST_F(TableCopy, AutoNumbersGoOnAfterTheCopiedOnes) {
+  const std::string counter = "TABLE COUNTER\nFIELD NO AUTONUMBER\nFIELD NAME TEXT 10\n";
+  BuildDb(dir.File("OLD2.MDB"), counter + "ROW 3, \"C\"\nROW 7, \"G\"\n");
+  db::TDAODatabase old2;
+  OpenDb(old2, dir.File("OLD2.MDB"));
+  copy.SetDatabase(&old2);
+  for (const std::string& layout : {counter, counter + "ROW 1, \"T\"\n"}) {
+    SCOPED_TRACE(layout);
+    Copy(layout, "COUNTER");
+    {
+      db::TDAODatabase d;
+      OpenDb(d, dir.File("NEW.MDB"));
+      db::TDAOTable t;
+      OpenTable(t, d, "COUNTER");
+      t.Append();
+      t.FieldByName("NAME").SetAsString("N");
+      t.Post();
+    }
+    EXPECT_EQ(Read("COUNTER").back(), "8|N");
+    ASSERT_TRUE(rtl::DeleteFile(dir.File("NEW.MDB")));
+  }
+}
