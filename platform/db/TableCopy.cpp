@@ -90,6 +90,14 @@ std::int64_t PragmaValue(Connection& connection, const char* pragma) {
   return value;
 }
 
+// While a statement of the connection is part way through its rows, every file attached to
+// it stays in a read transaction and cannot be let go.
+bool StatementInProgress(Connection& connection) {
+  for (sqlite3_stmt* s = sqlite3_next_stmt(connection.Handle(), nullptr); s; s = sqlite3_next_stmt(connection.Handle(), s))
+    if (sqlite3_stmt_busy(s)) return true;
+  return false;
+}
+
 bool SourceAttached(Connection& connection) {
   Statement s(connection, std::string("SELECT 1 FROM pragma_database_list WHERE name = '") + kSourceSchema + "'");
   const bool attached = s.Step();
@@ -187,7 +195,8 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
   }
   const bool failOnError = (options & kFailOnError) != 0;
   std::error_code error;
-  bool unchanged = !std::filesystem::equivalent(source.HostPath(), target->HostPath(), error) && !error;
+  bool unchanged = !std::filesystem::equivalent(source.HostPath(), target->HostPath(), error) && !error &&
+                   !StatementInProgress(*target);
   for (std::size_t i = 0; i < table.columns.size() && unchanged; ++i)
     unchanged = MovesUnchanged(table, static_cast<int>(i), *into, targetColumns[i]);
   for (std::size_t t = 0; t < into->columns.size() && unchanged; ++t)
