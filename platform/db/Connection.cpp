@@ -75,8 +75,9 @@ void Connection::CheckOurs(bool wholeFile) {
   id.Reset();
   if (appId != kApplicationId) Raise("the file is not a database of this system");
   if (wholeFile) {
-    // The structure of every page and row; not the column checks again, which SQLite made
-    // when each row was written and which cost twice the rest of the check.
+    // The structure of every page and row, read-write as read-only: SQLite leaves the column
+    // checks out of a read-only file's schema, and running them again (SQLite made them when
+    // each row was written) costs twice the rest of the check.
     Exec("PRAGMA ignore_check_constraints = ON");
     Statement check(*this, "PRAGMA quick_check(1)");
     check.Step();
