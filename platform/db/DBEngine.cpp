@@ -114,8 +114,11 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   if (rtl::FileExists(destination) || rtl::DirectoryExists(destination)) fail("the file " + destination + " exists already");
   std::unique_ptr<rtl::FileUseLock> lock = rtl::FileUseLock::TryAcquire(sourcePath, rtl::FileUseLock::Mode::Exclusive);
   if (!lock) fail("the file " + source + " is in use");
-  // VACUUM INTO reads every page and rebuilds every index: a damaged file fails it.
-  Connection connection(sourcePath, source, true, Connection::Mode::OpenToReadWhole);
+  // VACUUM INTO reads every page and rebuilds every index: a damaged file fails it. The source
+  // is opened for writing, though only read: SQLite leaves a read-only file's column checks out
+  // of its layout, which keeps VACUUM INTO from moving whole tables and makes it several
+  // times slower. The exclusive lock above keeps everyone else out meanwhile.
+  Connection connection(sourcePath, source, false, Connection::Mode::OpenToReadWhole);
   // The copy is written through a cache of the source's size: a large one only costs time
   // when every page passes once.
   connection.Exec("PRAGMA cache_size = -2000");
