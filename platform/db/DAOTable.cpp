@@ -170,7 +170,15 @@ std::optional<std::int64_t> TDAOTable::StepWalk() {
   Link().BeginRead();
   if (!walkSorted_ && walkRows_ == kSortedWalkAfter) SortWalk();
   ++walkRows_;
-  if (!walk_->Step()) {
+  bool stepped = false;
+  try {
+    stepped = walk_->Step();
+  } catch (...) {
+    // A failed statement starts again from its first row: seek from here next time.
+    StopWalk();
+    throw;
+  }
+  if (!stepped) {
     StopWalk();
     return std::nullopt;
   }
