@@ -121,7 +121,6 @@ void Connection::BeginRead() {
 }
 
 void Connection::EndWrite(const TTableDef* table) {
-  ++changes_;
   if (table) ++tableChanges_[table];
   else ++wholesaleChanges_;
   FlushOlderThan(std::chrono::seconds(1));

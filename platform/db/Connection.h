@@ -55,8 +55,6 @@ class Connection {
   void Flush();
   // Commits when the group has been open for AGE or longer.
   void FlushOlderThan(std::chrono::steady_clock::duration age);
-  // Grows with every change made through this connection.
-  std::uint64_t ChangeCount() const { return changes_; }
   // Grows with every change that may have touched the rows of TABLE.
   std::uint64_t TableStamp(const TTableDef& table) const;
 
@@ -79,7 +77,6 @@ class Connection {
   std::map<rtl::AnsiString, std::unique_ptr<TTableDef>> tables_;
   bool groupOpen_ = false;
   std::chrono::steady_clock::time_point groupStart_;
-  std::uint64_t changes_ = 0;
   std::uint64_t wholesaleChanges_ = 0;
   std::unordered_map<const TTableDef*, std::uint64_t> tableChanges_;
 };

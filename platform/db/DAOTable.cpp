@@ -163,7 +163,7 @@ void TDAOTable::SortWalk() {
   for (std::int64_t row = 0; row < walkRows_; ++row)
     if (!sorted->Step()) return;
   // Both passes give the one order of (key, rowid); the index walk goes on should they differ.
-  if (sorted->IntAt(0) == walkRowid_) walk_ = std::move(sorted);
+  if (sorted->IntAt(0) == seekRowid_) walk_ = std::move(sorted);
 }
 
 std::optional<std::int64_t> TDAOTable::StepWalk() {
@@ -182,9 +182,7 @@ std::optional<std::int64_t> TDAOTable::StepWalk() {
     StopWalk();
     return std::nullopt;
   }
-  walkRowid_ = TakeRow(*walk_);
-  walkStamp_ = seekStamp_;
-  return walkRowid_;
+  return TakeRow(*walk_);
 }
 
 std::int64_t TDAOTable::TakeRow(const Statement& s) {
@@ -200,13 +198,10 @@ std::int64_t TDAOTable::TakeRow(const Statement& s) {
 }
 
 bool TDAOTable::WalkStandsOn(std::int64_t rowid) const {
-  return walk_ && walkRowid_ == rowid && walkStamp_ == Link().TableStamp(*Table());
+  return walk_ && seekRowid_ == rowid && seekStamp_ == Link().TableStamp(*Table());
 }
 
-void TDAOTable::StopWalk() {
-  walk_.reset();
-  walkRowid_.reset();
-}
+void TDAOTable::StopWalk() { walk_.reset(); }
 
 bool TDAOTable::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
   if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Link().TableStamp(*Table()))

@@ -53,8 +53,8 @@ class TDAOTable : public TDAODataset {
                                    std::optional<std::int64_t> afterRowid);
   std::optional<std::int64_t> LastRow();
   // The walk: one statement stepping through every row in index order, so that moving on
-  // costs one step instead of a seek. It holds while it stands on ROWID and no change has
-  // touched the table since it stepped.
+  // costs one step instead of a seek. It stands on the row it last took (seekRowid_) and holds
+  // while no change has touched the table since (seekStamp_).
   std::optional<std::int64_t> StartWalk();
   std::optional<std::int64_t> StepWalk();
   void SortWalk();
@@ -80,8 +80,6 @@ class TDAOTable : public TDAODataset {
   Statement* keyStatement_ = nullptr;
   Statement* lastStatement_ = nullptr;
   std::unique_ptr<Statement> walk_;
-  std::optional<std::int64_t> walkRowid_;
-  std::uint64_t walkStamp_ = 0;
   std::int64_t walkRows_ = 0;
   bool walkSorted_ = false;
   // The last find by key: its key, what it found, and the table's stamp then.
