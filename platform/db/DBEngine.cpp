@@ -119,8 +119,7 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   // of its layout, which keeps VACUUM INTO from moving whole tables and makes it several
   // times slower. The exclusive lock above keeps everyone else out meanwhile.
   Connection connection(sourcePath, source, false, Connection::Mode::OpenToReadWhole);
-  // The copy is written through a cache of the source's size: a large one only costs time
-  // when every page passes once.
+  // A small cache: every page passes once, so a large one only costs time.
   connection.Exec("PRAGMA cache_size = -2000");
   Statement vacuum(connection, "VACUUM INTO ?1");
   vacuum.BindUtf8(1, destinationPath);
