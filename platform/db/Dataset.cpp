@@ -27,10 +27,6 @@ Connection& TDAODataset::Link() const {
   return database_->Link();
 }
 
-std::unique_lock<std::recursive_mutex> TDAODataset::Guard() const {
-  return std::unique_lock<std::recursive_mutex>(Link().Mutex());
-}
-
 rtl::AnsiString TDAODataset::Label() const {
   return Describe() + (database_ ? " of database " + database_->DatabaseName() : rtl::AnsiString());
 }
@@ -63,7 +59,6 @@ void TDAODataset::SetActive(bool active) {
     modified_ = false;
     return;
   }
-  auto guard = Guard();
   fields_.clear();
   fieldByName_.clear();
   table_ = nullptr;
@@ -167,14 +162,12 @@ void TDAODataset::CheckBrowseMode() {
 
 void TDAODataset::First() {
   CheckActive("go to the first row");
-  auto guard = Guard();
   CheckBrowseMode();
   GoTo(FirstRow());
 }
 
 void TDAODataset::Next() {
   CheckActive("go to the next row");
-  auto guard = Guard();
   CheckBrowseMode();
   if (!current_) {
     eof_ = true;
@@ -211,10 +204,7 @@ TField& TDAODataset::FieldByName(std::string_view name) {
 }
 
 const Value& TDAODataset::CurrentValue(int field) {
-  if (Active()) {
-    auto guard = Guard();
-    Reload();
-  }
+  if (Active()) Reload();
   return values_.at(static_cast<std::size_t>(field));
 }
 
@@ -230,7 +220,6 @@ void TDAODataset::StoreValue(int field, Value value) {
 
 void TDAODataset::Append() {
   CheckActive("append a row");
-  auto guard = Guard();
   CheckBrowseMode();
   if (!Updatable()) Refuse("cannot be changed");
   if (Link().ReadOnly()) Refuse("the database is opened read-only");
@@ -244,7 +233,6 @@ void TDAODataset::Append() {
 
 void TDAODataset::Edit() {
   CheckActive("edit a row");
-  auto guard = Guard();
   if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
   if (!current_) {
     Append();
@@ -303,7 +291,6 @@ void TDAODataset::RefuseByConstraint(const std::string& reason, std::optional<st
 
 void TDAODataset::Post() {
   CheckActive("post");
-  auto guard = Guard();
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) Refuse("is not in edit or append mode: nothing to post");
   Connection& connection = Link();
   Validate();
@@ -330,7 +317,6 @@ void TDAODataset::Post() {
 
 void TDAODataset::Cancel() {
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
-  auto guard = Guard();
   const bool inserting = state_ == TDataSetState::dsInsert;
   state_ = TDataSetState::dsBrowse;
   modified_ = false;
@@ -342,7 +328,6 @@ void TDAODataset::Cancel() {
 
 void TDAODataset::Delete() {
   CheckActive("delete a row");
-  auto guard = Guard();
   if (state_ == TDataSetState::dsInsert) {
     Cancel();
     return;

@@ -7,7 +7,6 @@
 // afresh before a field of the current row is read.
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -87,7 +86,6 @@ class TDAODataset {
   void CheckBrowseMode();
   void CheckActive(const char* operation) const;
   Connection& Link() const;
-  std::unique_lock<std::recursive_mutex> Guard() const;
   const TTableDef* Table() const { return table_; }
   const std::vector<int>& TableColumns() const { return tableColumns_; }
   std::optional<std::int64_t> CurrentRow() const { return current_; }
