@@ -14,6 +14,7 @@ namespace {
 struct SeamState {
   bool failing = false;
   int nth = INT_MAX;
+  int count = INT_MAX;
   int code = SQLITE_FULL;
   std::string folder;  // with a trailing '/'; empty: every file
   int seen = 0;
@@ -42,7 +43,7 @@ bool Fails(sqlite3_file* f) {
   const char* name = Of(f)->name;
   if (!s.folder.empty() && (!name || std::strncmp(name, s.folder.c_str(), s.folder.size()) != 0)) return false;
   ++s.seen;
-  return s.failing && s.seen >= s.nth;
+  return s.failing && s.seen >= s.nth && s.seen - s.nth < s.count;
 }
 
 int SeamClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
@@ -179,11 +180,12 @@ void Install() {
   sqlite3_vfs_register(&seam, 1);
 }
 
-void Arm(bool failing, int nth, int code, const std::string& folder) {
+void Arm(bool failing, int nth, int count, int code, const std::string& folder) {
   Install();
   SeamState& s = State();
   s.failing = failing;
   s.nth = nth;
+  s.count = count;
   s.code = code;
   s.seen = 0;
   s.folder.clear();
@@ -196,9 +198,11 @@ void Arm(bool failing, int nth, int code, const std::string& folder) {
 
 }  // namespace
 
-void FailWritesForTesting(int nth, int sqliteCode, const std::string& folder) { Arm(true, nth, sqliteCode, folder); }
+void FailWritesForTesting(int nth, int sqliteCode, const std::string& folder, int count) {
+  Arm(true, nth, count, sqliteCode, folder);
+}
 
-void CountWritesForTesting(const std::string& folder) { Arm(false, INT_MAX, SQLITE_OK, folder); }
+void CountWritesForTesting(const std::string& folder) { Arm(false, INT_MAX, 0, SQLITE_OK, folder); }
 
 void StopFailingWritesForTesting() {
   SeamState& s = State();
