@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DAODatabase.h"
 #include "platform/db/FieldConvert.h"
+#include "platform/db/RecordRefused.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace db {
@@ -32,6 +33,8 @@ rtl::AnsiString TDAODataset::Label() const {
 }
 
 void TDAODataset::Refuse(const rtl::AnsiString& why) const { throw rtl::EDatabaseError(Label() + ": " + why); }
+
+void TDAODataset::RefuseRow(const rtl::AnsiString& why) const { throw ERecordRefused(Label() + ": " + why); }
 
 Statement& TDAODataset::Prepared(Statement*& slot, const std::string& sql) const {
   Connection& connection = Link();
@@ -249,13 +252,13 @@ void TDAODataset::Edit() {
 
 void TDAODataset::Validate() const {
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], values_[i])) Refuse(*problem);
+    if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], values_[i])) RefuseRow(*problem);
   if (state_ != TDataSetState::dsInsert) return;
   for (std::size_t column = 0; column < table_->columns.size(); ++column) {
     if (std::find(tableColumns_.begin(), tableColumns_.end(), static_cast<int>(column)) != tableColumns_.end()) continue;
     const TColumnDef& c = table_->columns[column];
     if (c.kind != TFieldKind::fkAutoNumber && IsNull(c.defaultValue) && table_->NeedsValue(static_cast<int>(column)))
-      Refuse("field " + c.name + " needs a value");
+      RefuseRow("field " + c.name + " needs a value");
   }
 }
 
@@ -284,9 +287,9 @@ void TDAODataset::RefuseByConstraint(const std::string& reason, std::optional<st
     for (std::size_t k = 0; k < key.size(); ++k) probe.Bind(static_cast<int>(k + 1), key[k]);
     const bool taken = probe.Step();
     probe.Reset();
-    if (taken) Refuse("duplicate key in index " + index.name + ": a row with " + shown + " exists already");
+    if (taken) RefuseRow("duplicate key in index " + index.name + ": a row with " + shown + " exists already");
   }
-  Refuse("the row does not fit the table (" + reason + ")");
+  RefuseRow("the row does not fit the table (" + reason + ")");
 }
 
 void TDAODataset::Post() {

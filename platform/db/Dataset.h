@@ -2,9 +2,10 @@
 // TDAODataset: what tables and queries share. A cursor over rows named by their SQLite rowid,
 // a buffer holding the current row, and the edit cycle: Append or Edit, set fields, Post or
 // Cancel. A post stores the row at once on the shared connection, so every component of the
-// same database sees it; a refused post raises a database error naming table and field and
-// leaves the row in edit so that Cancel works. Rows changed by other components are read
-// afresh before a field of the current row is read.
+// same database sees it; a post the table refuses raises ERecordRefused naming table and field
+// and leaves the row in edit so that Cancel works; any other failure of a post is a plain
+// database error. Rows changed by other components are read afresh before a field of the
+// current row is read.
 #include <map>
 #include <memory>
 #include <optional>
@@ -97,6 +98,8 @@ class TDAODataset {
  private:
   friend class TDAODatabase;
   void Validate() const;
+  // The row being posted does not fit the table (ERecordRefused).
+  [[noreturn]] void RefuseRow(const rtl::AnsiString& why) const;
   [[noreturn]] void RefuseByConstraint(const std::string& reason, std::optional<std::int64_t> self) const;
   void Reload();
 
