@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,97 @@ TEST_F(Files, AFileHeldByAnotherProcessIsInUse) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
+}
+
+// Record locks another program may hold on a file: SQLite's, during a write and during a read
+// (its lock bytes lie at 1 GB, past the end of a small file), and other programs' own.
+struct RecordLock {
+  const char* what;
+  int command;
+  short type;
+  off_t start, length;
+};
+const RecordLock kRecordLocks[] = {
+    {"SQLite's exclusive lock (BEGIN EXCLUSIVE)", F_SETLK, F_WRLCK, 0x40000000, 512},
+    {"SQLite's shared lock (a read in a transaction)", F_SETLK, F_RDLCK, 0x40000002, 510},
+    {"a write lock on the first byte", F_SETLK, F_WRLCK, 0, 1},
+    {"an open-file-description lock on the whole file", F_OFD_SETLK, F_WRLCK, 0, 0},
+};
+
+bool TakeRecordLock(int fd, const RecordLock& lock) {
+  struct flock l {};
+  l.l_type = lock.type;
+  l.l_whence = SEEK_SET;
+  l.l_start = lock.start;
+  l.l_len = lock.length;
+  return ::fcntl(fd, lock.command, &l) == 0;
+}
+
+// A child process that holds a record lock on a file until it is destroyed.
+class LockingChild {
+ public:
+  LockingChild(const std::string& host, const RecordLock& lock) {
+    int toParent[2];
+    if (::pipe(toParent) != 0 || ::pipe(toChild_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(toParent[0]);
+      ::close(toChild_[1]);
+      const int fd = ::open(host.c_str(), O_RDWR);
+      char c = fd >= 0 && TakeRecordLock(fd, lock) ? 'y' : 'n';
+      (void)!::write(toParent[1], &c, 1);
+      (void)!::read(toChild_[0], &c, 1);  // returns when the parent closes its end
+      ::_exit(0);
+    }
+    ::close(toParent[1]);
+    ::close(toChild_[0]);
+    char c = 0;
+    locked_ = ::read(toParent[0], &c, 1) == 1 && c == 'y';
+    ::close(toParent[0]);
+  }
+  ~LockingChild() {
+    if (pid_ <= 0) return;
+    ::close(toChild_[1]);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  bool Locked() const { return locked_; }
+
+ private:
+  int toChild_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool locked_ = false;
+};
+
+TEST_F(Files, AFileAnotherProcessHasLockedIsInUse) {
+  Write("DATA.MDB", "data");
+  const std::string host = rtl::ToHostPath("C:\\DATA.MDB");
+  for (const RecordLock& lock : kRecordLocks) {
+    SCOPED_TRACE(lock.what);
+    {
+      LockingChild child(host, lock);
+      ASSERT_TRUE(child.Locked());
+      EXPECT_TRUE(rtl::IsFileInUse(host));
+      EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\0OLD.MDB"));
+      EXPECT_FALSE(rtl::DeleteFile("C:\\DATA.MDB"));
+    }
+    EXPECT_FALSE(rtl::IsFileInUse(host));
+    ASSERT_TRUE(rtl::FileExists("C:\\DATA.MDB"));
+  }
+  EXPECT_FALSE(rtl::FileExists("C:\\0OLD.MDB"));
+}
+
+// A second connection of this process opened outside the database layer holds its locks on
+// another descriptor: seen as well.
+TEST_F(Files, ARecordLockOfThisProcessOnAnotherDescriptorIsSeen) {
+  Write("DATA.MDB", "data");
+  const std::string host = rtl::ToHostPath("C:\\DATA.MDB");
+  const int fd = ::open(host.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(TakeRecordLock(fd, kRecordLocks[0]));
+  EXPECT_TRUE(rtl::IsFileInUse(host));
+  ::close(fd);
+  EXPECT_FALSE(rtl::IsFileInUse(host));
 }
 
 TEST_F(Files, DeleteReportsFailure) {
