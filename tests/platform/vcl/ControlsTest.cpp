@@ -60,6 +60,33 @@ TEST_F(Controls, ProgressBarRangeErrorsAndClamping) {
   EXPECT_EQ(bar->Position(), 6);
 }
 
+// A range without width (an old database of one table) is drawn as an empty bar, never as
+// Qt's endless busy bar, wherever its position is set.
+TEST_F(Controls, ProgressBarWithoutRangeIsDrawnEmpty) {
+  auto* none = Add<TProgressBar>("None");
+  auto* empty = Add<TProgressBar>("Empty");
+  auto* full = Add<TProgressBar>("Full");
+  int top = 10;
+  for (TProgressBar* bar : {none, empty, full}) {
+    bar->SetBounds(10, top, 200, 16);
+    top += 30;
+  }
+  full->SetPosition(100);
+  form->Show();
+  auto shot = [](TProgressBar* bar) { return bar->Widget()->grab().toImage(); };
+  const QImage emptyShot = shot(empty);
+  ASSERT_NE(emptyShot, shot(full));
+  none->SetMax(0);
+  EXPECT_EQ(shot(none), emptyShot);
+  none->SetPosition(1);
+  EXPECT_EQ(none->Position(), 0);
+  EXPECT_EQ(shot(none), emptyShot);
+  none->SetMin(0);
+  none->SetMax(6);
+  none->SetPosition(6);
+  EXPECT_EQ(shot(none), shot(full));
+}
+
 TEST_F(Controls, ListBoxFindsAndSelectsByText) {
   auto* list = Add<TListBox>("List");
   for (const char* s : {"ARMST", "APMST", "apaid", "GLMST"}) list->Items()->Add(s);
