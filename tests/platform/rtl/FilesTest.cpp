@@ -14,6 +14,7 @@
 #include "platform/rtl/HostPath.h"
 #include "platform/rtl/TextFile.h"
 #include "platform/rtl/UntypedFile.h"
+#include "tests/platform/rtl/HoldingChild.h"
 
 namespace fs = std::filesystem;
 
@@ -149,50 +150,17 @@ bool TakeRecordLock(int fd, const RecordLock& lock) {
   return ::fcntl(fd, lock.command, &l) == 0;
 }
 
-// A child process that holds a record lock on a file until it is destroyed.
-class LockingChild {
- public:
-  LockingChild(const std::string& host, const RecordLock& lock) {
-    int toParent[2];
-    if (::pipe(toParent) != 0 || ::pipe(toChild_) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(toParent[0]);
-      ::close(toChild_[1]);
-      const int fd = ::open(host.c_str(), O_RDWR);
-      char c = fd >= 0 && TakeRecordLock(fd, lock) ? 'y' : 'n';
-      (void)!::write(toParent[1], &c, 1);
-      (void)!::read(toChild_[0], &c, 1);  // returns when the parent closes its end
-      ::_exit(0);
-    }
-    ::close(toParent[1]);
-    ::close(toChild_[0]);
-    char c = 0;
-    locked_ = ::read(toParent[0], &c, 1) == 1 && c == 'y';
-    ::close(toParent[0]);
-  }
-  ~LockingChild() {
-    if (pid_ <= 0) return;
-    ::close(toChild_[1]);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  bool Locked() const { return locked_; }
-
- private:
-  int toChild_[2] = {-1, -1};
-  pid_t pid_ = -1;
-  bool locked_ = false;
-};
-
 TEST_F(Files, AFileAnotherProcessHasLockedIsInUse) {
   Write("DATA.MDB", "data");
   const std::string host = rtl::ToHostPath("C:\\DATA.MDB");
   for (const RecordLock& lock : kRecordLocks) {
     SCOPED_TRACE(lock.what);
     {
-      LockingChild child(host, lock);
-      ASSERT_TRUE(child.Locked());
+      HoldingChild child([&] {
+        const int fd = ::open(host.c_str(), O_RDWR);
+        return fd >= 0 && TakeRecordLock(fd, lock);
+      });
+      ASSERT_TRUE(child.Holds());
       EXPECT_TRUE(rtl::IsFileInUse(host));
       EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\0OLD.MDB"));
       EXPECT_FALSE(rtl::DeleteFile("C:\\DATA.MDB"));
