@@ -63,6 +63,43 @@ TEST_F(Files, AnExactMatchWinsOverOtherCases) {
   EXPECT_EQ(rtl::ToHostPath("C:\\a.txt"), (root_ / "a.txt").string());
 }
 
+TEST_F(Files, AnExistingFileKeepsItsOwnSpelling) {
+  Write("orvwin/Data1.MDB", "x");
+  Write("orvwin/a.mdb", "lower");
+  Write("orvwin/A.MDB", "upper");
+  Write("orvwin/ข้อมูล.MDB", "x");
+  fs::create_directories(root_ / "orvwin/STDDB");
+  fs::current_path(root_ / "orvwin");
+  const struct {
+    const char* given;
+    const char* stored;
+  } cases[] = {
+      {"C:\\orvwin\\data1.Mdb", "C:\\orvwin\\Data1.MDB"},  // the folder as given, the name as stored
+      {"C:/ORVWIN/DATA1.MDB", "C:/ORVWIN/Data1.MDB"},
+      {"DATA1.MDB", "Data1.MDB"},                          // a bare name in the current folder
+      {"C:\\orvwin\\A.MDB", "C:\\orvwin\\A.MDB"},          // an exact match wins
+      {"C:\\orvwin\\a.mdb", "C:\\orvwin\\a.mdb"},
+      {"C:\\orvwin\\NEW.Mdb", "C:\\orvwin\\NEW.Mdb"},      // no such file: unchanged
+      {"C:\\orvwin\\stddb", "C:\\orvwin\\stddb"},          // a folder is no file
+  };
+  for (const auto& c : cases) EXPECT_EQ(rtl::StoredFileName(c.given), c.stored) << c.given;
+  EXPECT_EQ(rtl::StoredFileName(rtl::FromUtf8("ข้อมูล.mdb")), rtl::FromUtf8("ข้อมูล.MDB"));
+}
+
+TEST_F(Files, AnExpandedFileNameIsAFullPathInOneForm) {
+  Write("orvwin/Data1.MDB", "x");
+  fs::current_path(root_ / "orvwin");
+  EXPECT_EQ(rtl::ExpandFileName("C:/orvwin\\data1.mdb"), "C:\\orvwin\\Data1.MDB");
+  EXPECT_EQ(rtl::ExpandFileName("STDDB\\BLANK.MDB"), "C:\\orvwin\\STDDB\\BLANK.MDB");
+  EXPECT_EQ(rtl::ExpandFileName("Q:\\X.MDB"), "Q:\\X.MDB");  // no such drive
+  fs::create_directories("/tmp/orv-files-host-" + std::to_string(::getpid()));
+  const std::string host = "/tmp/orv-files-host-" + std::to_string(::getpid());
+  fs::current_path(host);
+  EXPECT_EQ(rtl::ExpandFileName(rtl::GetCurrentDir() + "\\CONFIG.MDB"), host + "/CONFIG.MDB");
+  fs::current_path(root_);
+  fs::remove_all(host);
+}
+
 TEST_F(Files, ThaiNamesMapToUtf8HostNames) {
   Write("ข้อมูล/ARMST.DBF", "x");
   const std::string folder874 = rtl::FromUtf8("C:\\ข้อมูล");

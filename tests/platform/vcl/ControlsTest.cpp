@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/HostPath.h"
@@ -295,6 +296,34 @@ TEST_F(DriveFolders, OpenDialogAddsTheDefaultExtensionAndMovesTheCurrentFolder) 
   EXPECT_TRUE(rtl::SameText(rtl::GetCurrentDir(), "C:\\ORVWIN\\Data"));
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.CompleteName("A.MDB"), "A.MDB");
+  rtl::SetCurrentDir(before);
+}
+
+// A name typed in another letter case than an existing file's comes back spelt as the file is;
+// the default extension is added first, so DATA1 finds DATA1.MDB.
+TEST_F(DriveFolders, OpenDialogHandsBackAnExistingFileAsItIsSpelt) {
+  const AnsiString before = rtl::GetCurrentDir();
+  std::ofstream(root / "c" / "ORVWIN" / "Data" / "DATA1.MDB") << "x";
+  std::ofstream(root / "c" / "ORVWIN" / "Data" / "Firm.mdb") << "x";
+  TOpenDialog dialog(form.get());
+  dialog.DefaultExt = "Mdb";
+  const struct {
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {"C:\\ORVWIN\\Data\\DATA1", "C:\\ORVWIN\\Data\\DATA1.MDB"},
+      {"C:\\ORVWIN\\Data\\data1.mdb", "C:\\ORVWIN\\Data\\DATA1.MDB"},
+      {"C:\\ORVWIN\\Data\\FIRM", "C:\\ORVWIN\\Data\\Firm.mdb"},
+      {"C:\\ORVWIN\\Data\\NEWCO", "C:\\ORVWIN\\Data\\NEWCO.Mdb"},  // no such file: as typed
+  };
+  for (const auto& c : cases) {
+    modal.AnswerDialog([&c](TOpenDialog& d) {
+      d.Accept(c.typed);
+      return true;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, c.chosen) << c.typed;
+  }
   rtl::SetCurrentDir(before);
 }
 
