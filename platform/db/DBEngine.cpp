@@ -96,8 +96,10 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   try {
     vacuum.Step();
   } catch (const rtl::EDatabaseError& e) {
-    // Whatever the failed copy left under the destination's name is no database.
+    // Whatever the failed copy left under the destination's name is no database; nor is its
+    // journal anything to keep: SQLite would roll it back into the next file of that name.
     std::remove(destinationPath.c_str());
+    std::remove((destinationPath + "-journal").c_str());
     fail(e.Message());
   }
 }
