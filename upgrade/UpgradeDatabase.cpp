@@ -100,7 +100,8 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
   try {
     RebuildFrom(oldFile);
   } catch (rtl::Exception& e) {
-    if (!PutOldFileBack(oldFile)) e.SetMessage(e.Message() + "\n" + OldDataWhere(oldFile));
+    if (!PutOldFileBack(oldFile))
+      e.SetMessage(e.Message() + "\n" + rtl::T("ข้อมูลเดิมอยู่ในแฟ้ม ") + rtl::ExpandFileName(oldFile));
     throw;
   } catch (...) {
     PutOldFileBack(oldFile);
@@ -152,16 +153,19 @@ bool TUpgradeRun::PutOldFileBack(const rtl::AnsiString& oldFile) {
   return rtl::RenameFile(oldFile, CompanyFileText());
 }
 
-rtl::AnsiString TUpgradeRun::OldDataWhere(const rtl::AnsiString& oldFile) const {
-  return rtl::T("ข้อมูลเดิมอยู่ในแฟ้ม ") + rtl::ExpandFileName(oldFile);
-}
-
 void TUpgradeRun::CompactCompanyDatabase() {
   db::TDBEngine& engine = db::TDBEngine::Instance();
   if (!rtl::RenameFile(CompanyFileText(), kCompactFile)) {
     ShowMessage("Rename Error Can not Compact");
     return;
   }
-  engine.CompactDatabase(kCompactFile, CompanyFileText(), "", 0, "");
+  try {
+    engine.CompactDatabase(kCompactFile, CompanyFileText(), "", 0, "");
+  } catch (rtl::Exception& e) {
+    // The upgraded data go back under the company's name, not compacted.
+    if (!rtl::RenameFile(kCompactFile, CompanyFileText()))
+      e.SetMessage(e.Message() + "\n" + rtl::T("ข้อมูลที่ปรับปรุงแล้วอยู่ในแฟ้ม ") + rtl::ExpandFileName(kCompactFile));
+    throw;
+  }
   if (!rtl::DeleteFile(kCompactFile)) ShowMessage(rtl::AnsiString("CAN NOT DELETE FILE :") + kCompactFile);
 }

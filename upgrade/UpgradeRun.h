@@ -62,7 +62,6 @@ class TUpgradeRun {
   // The template copied under the company's name and filled from the old file, both closed.
   void RebuildFrom(const rtl::AnsiString& oldFile);
   bool PutOldFileBack(const rtl::AnsiString& oldFile);
-  rtl::AnsiString OldDataWhere(const rtl::AnsiString& oldFile) const;
   void CopyTablesBack(const rtl::TStringList& oldTables, const rtl::AnsiString& companyFile);
   void RunCorrection(std::initializer_list<const char*> lines);
   void RoundLedgerAmounts();

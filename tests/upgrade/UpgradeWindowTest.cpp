@@ -322,7 +322,18 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
          });
        },
        ""},
+      {"the disk fills during the table copies",
+       [&] { db::FailWritesForTesting(1, SQLITE_FULL, folder.Path()); }, "the disk is full"},
+      {"a device error once during the table copies",
+       [&] { db::FailWritesForTesting(1, SQLITE_IOERR_WRITE, folder.Path(), 1); }, "cannot be read or written"},
   };
+  // Every write commits its group (a clock that moves a second at each look), so that the
+  // writes reach the file inside the copies.
+  auto clock = std::chrono::steady_clock::now();
+  db::SetGroupClockForTesting([&] { return clock += std::chrono::seconds(1); });
+  struct RealClock {
+    ~RealClock() { db::SetGroupClockForTesting(nullptr); }
+  } realClock;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     form.reset();  // the last window keeps its connection to CONFIG.MDB
@@ -337,6 +348,7 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
     AnswerBoxes(1);
     vcl::Click(*form->Button3);
     rtl::TUntypedFile::SetWriteHookForTesting(nullptr);
+    db::StopFailingWritesForTesting();
     const std::vector<rtl::AnsiString> messages = MessagesSince(shown);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0], "UPGRADE COMPLETE");
@@ -346,6 +358,32 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
     EXPECT_EQ(Bytes(file), before);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
   }
+}
+
+// A compaction that fails (the disk fills while it writes) leaves the upgraded data under the
+// company's name, not compacted, and no COMP.MDB behind.
+TEST_F(UpgradeWindow, FailedCompactionPutsTheUpgradedFileBackUnderItsName) {
+  db::CountWritesForTesting(folder.Path());
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  ASSERT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
+  const int writes = db::WritesSeenForTesting();  // the last ones are the compaction's
+  form.reset();
+  std::filesystem::remove(folder.File("A.MDB"));
+  folder.Build("A.MDB", Company("A1"));
+  OpenWindow();
+  db::FailWritesForTesting(writes, SQLITE_FULL, folder.Path());
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  db::StopFailingWritesForTesting();
+  const std::vector<rtl::AnsiString> messages = MessagesSince(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Cannot compact"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("the disk is full"), std::string::npos) << messages[0];
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
+  form.reset();
+  EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+  EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});  // upgraded
 }
 
 // When even the way back is barred (another program holds the broken copy under the company's
