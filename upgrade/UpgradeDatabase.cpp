@@ -149,7 +149,7 @@ bool TUpgradeRun::PutOldFileBack(const rtl::AnsiString& oldFile) {
       // Disconnected all the same; the file it wrote is deleted next.
     }
   }
-  if (rtl::FileExists(CompanyFileText()) && !rtl::DeleteFile(CompanyFileText())) return false;
+  if (rtl::FileExists(CompanyFileText()) && !db::TDBEngine::Instance().DeleteDatabase(CompanyFileText())) return false;
   return rtl::RenameFile(oldFile, CompanyFileText());
 }
 

@@ -73,6 +73,13 @@ void TDBEngine::CommitPending() {
   if (first) std::rethrow_exception(first);
 }
 
+bool TDBEngine::DeleteDatabase(const rtl::AnsiString& name) {
+  const std::string host = rtl::ToHostPath(name);
+  if (!rtl::DeleteFile(name)) return false;
+  std::remove((host + "-journal").c_str());
+  return true;
+}
+
 void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiString& destination,
                                 const rtl::AnsiString&, int, const rtl::AnsiString&) {
   const std::string sourcePath = rtl::ToHostPath(source);

@@ -324,16 +324,7 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
        ""},
       {"the disk fills during the table copies",
        [&] { db::FailWritesForTesting(1, SQLITE_FULL, folder.Path()); }, "the disk is full"},
-      {"a device error once during the table copies",
-       [&] { db::FailWritesForTesting(1, SQLITE_IOERR_WRITE, folder.Path(), 1); }, "cannot be read or written"},
   };
-  // Every write commits its group (a clock that moves a second at each look), so that the
-  // writes reach the file inside the copies.
-  auto clock = std::chrono::steady_clock::now();
-  db::SetGroupClockForTesting([&] { return clock += std::chrono::seconds(1); });
-  struct RealClock {
-    ~RealClock() { db::SetGroupClockForTesting(nullptr); }
-  } realClock;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     form.reset();  // the last window keeps its connection to CONFIG.MDB
@@ -357,6 +348,54 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
     EXPECT_TRUE(form->Showing());
     EXPECT_EQ(Bytes(file), before);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
+  }
+}
+
+// Wherever the disk fails during the upgrade of a company (a full disk, a device error), the
+// run ends with the error and the company file is back as it was, no journal nor temporary
+// file beside it; when the failure comes at the compaction, the upgraded file is back under
+// the company's name.
+TEST_F(UpgradeWindow, ADiskThatFailsAtAnyWriteLeavesTheCompanyFileWhole) {
+  const std::string file = folder.File("A.MDB");
+  // Every write commits its group (a clock that moves a second at each look), so that
+  // writes reach the files all through the run.
+  auto clock = std::chrono::steady_clock::now();
+  db::SetGroupClockForTesting([&] { return clock += std::chrono::seconds(1); });
+  struct RealClock {
+    ~RealClock() { db::SetGroupClockForTesting(nullptr); }
+  } realClock;
+  db::CountWritesForTesting(folder.Path());
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  ASSERT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
+  const int writes = db::WritesSeenForTesting();
+  ASSERT_GT(writes, 2);
+  for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+    for (int nth = 1; nth <= writes; ++nth) {
+      SCOPED_TRACE("write " + std::to_string(nth) + (code == SQLITE_FULL ? ", disk full" : ", device error"));
+      form.reset();
+      std::filesystem::remove(file);
+      folder.Build("A.MDB", Company("A1"));
+      const std::string before = Bytes(file);
+      OpenWindow();
+      const std::size_t shown = Messages().size();
+      db::FailWritesForTesting(nth, code, folder.Path());
+      AnswerBoxes(1);
+      vcl::Click(*form->Button3);
+      db::StopFailingWritesForTesting();
+      const std::vector<rtl::AnsiString> messages = MessagesSince(shown);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0], "UPGRADE COMPLETE");
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"})) << messages[0];
+      if (messages[0].find("Cannot compact") == std::string::npos) {
+        EXPECT_EQ(Bytes(file), before) << messages[0];
+      } else {
+        form.reset();
+        EXPECT_EQ(Column(file, "PTR", "FORMREP"), Texts{});  // upgraded, not compacted
+      }
+      form.reset();
+      EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+    }
   }
 }
 
