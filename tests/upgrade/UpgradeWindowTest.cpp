@@ -76,7 +76,27 @@ class UpgradeWindow : public ::testing::Test {
     form->LoadDescription();
     form->Show();
   }
-  void TearDown() override { form.reset(); }
+  void TearDown() override {
+    form.reset();
+    db::StopFailingWritesForTesting();
+    db::SetGroupClockForTesting(nullptr);
+  }
+  // Every write commits its group (a clock that moves a second at each look), so that writes
+  // reach the files all through a run, copies and corrections included.
+  void CommitAtEveryWrite() {
+    groupClock_ = std::chrono::steady_clock::now();
+    db::SetGroupClockForTesting([this] { return groupClock_ += std::chrono::seconds(1); });
+  }
+  // The writes in the data folder of an "Upgrade All DB" that completes. The seam watches the
+  // files opened after it: in place before the upgrade connects them.
+  int WritesOfACompleteRun() {
+    db::CountWritesForTesting(folder.Path());
+    const std::size_t shown = Messages().size();
+    AnswerBoxes(1);
+    vcl::Click(*form->Button3);
+    EXPECT_EQ(MessagesSince(shown), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
+    return db::WritesSeenForTesting();
+  }
   // Each message box is answered with Enter, as a user closes it.
   void AnswerBoxes(int count) {
     for (int i = 0; i < count; ++i) modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
@@ -114,6 +134,7 @@ class UpgradeWindow : public ::testing::Test {
   DataFolder folder;
   ScriptedModal modal;
   std::unique_ptr<TUpgradeFrm> form;
+  std::chrono::steady_clock::time_point groupClock_;
 };
 
 }  // namespace
@@ -357,18 +378,8 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
 // the company's name.
 TEST_F(UpgradeWindow, ADiskThatFailsAtAnyWriteLeavesTheCompanyFileWhole) {
   const std::string file = folder.File("A.MDB");
-  // Every write commits its group (a clock that moves a second at each look), so that
-  // writes reach the files all through the run.
-  auto clock = std::chrono::steady_clock::now();
-  db::SetGroupClockForTesting([&] { return clock += std::chrono::seconds(1); });
-  struct RealClock {
-    ~RealClock() { db::SetGroupClockForTesting(nullptr); }
-  } realClock;
-  db::CountWritesForTesting(folder.Path());
-  AnswerBoxes(1);
-  vcl::Click(*form->Button3);
-  ASSERT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
-  const int writes = db::WritesSeenForTesting();
+  CommitAtEveryWrite();
+  const int writes = WritesOfACompleteRun();
   ASSERT_GT(writes, 2);
   for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
     for (int nth = 1; nth <= writes; ++nth) {
@@ -402,11 +413,7 @@ TEST_F(UpgradeWindow, ADiskThatFailsAtAnyWriteLeavesTheCompanyFileWhole) {
 // A compaction that fails (the disk fills while it writes) leaves the upgraded data under the
 // company's name, not compacted, and no COMP.MDB behind.
 TEST_F(UpgradeWindow, FailedCompactionPutsTheUpgradedFileBackUnderItsName) {
-  db::CountWritesForTesting(folder.Path());
-  AnswerBoxes(1);
-  vcl::Click(*form->Button3);
-  ASSERT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
-  const int writes = db::WritesSeenForTesting();  // the last ones are the compaction's
+  const int writes = WritesOfACompleteRun();  // the last ones are the compaction's
   form.reset();
   std::filesystem::remove(folder.File("A.MDB"));
   folder.Build("A.MDB", Company("A1"));
@@ -506,19 +513,8 @@ TEST_F(UpgradeWindow, UnusableTemplateIsReportedBeforeAnyFileIsTouched) {
 
 TEST_F(UpgradeWindow, ADiskThatFillsStopsTheUpgradeWithTheError) {
   folder.Build("b.mdb", Company("B1"));
-  // Every write commits its group (a clock that moves a second at each look), so that
-  // commits fall inside the copies and corrections too.
-  auto clock = std::chrono::steady_clock::now();
-  db::SetGroupClockForTesting([&] { return clock += std::chrono::seconds(1); });
-  struct RealClock {
-    ~RealClock() { db::SetGroupClockForTesting(nullptr); }
-  } realClock;
-  // The seam watches the files opened after it: in place before the upgrade connects them.
-  db::CountWritesForTesting(folder.Path());
-  AnswerBoxes(1);
-  vcl::Click(*form->Button3);
-  ASSERT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
-  const int writes = db::WritesSeenForTesting();
+  CommitAtEveryWrite();
+  const int writes = WritesOfACompleteRun();
   ASSERT_GT(writes, 2);
   struct Case {
     const char* what;
