@@ -20,16 +20,25 @@ bool IsReservedDatabaseName(const rtl::AnsiString& fileName) {
   return name == kConfigFile || name == "0OLD.MDB" || name == "COMP.MDB";
 }
 
-// Before any company file is touched: the menu database and the template must be there.
+// Before any company file is touched: the menu database and the template must be there, and
+// the template must be a database of this system.
 void TUpgradeRun::CheckDataFolder() const {
-  const rtl::AnsiString config = WorkingFolder() + "\\" + kConfigFile;
+  const rtl::AnsiString config = ConfigFile();
   if (!rtl::FileExists(config)) throw rtl::EInOutError(rtl::T("ไม่พบแฟ้ม ") + config, 2);
   if (!rtl::FileExists(TemplateText())) throw rtl::EInOutError(rtl::T("ไม่พบแฟ้ม ") + TemplateText(), 2);
+  db::TDAODatabase blank;
+  blank.SetReadOnly(true);
+  blank.SetDatabaseName(TemplateText());
+  blank.Open();
+}
+
+rtl::AnsiString TUpgradeRun::ConfigFile() const {
+  return rtl::ExpandFileName(WorkingFolder() + "\\" + kConfigFile);
 }
 
 void TUpgradeRun::OpenConfig() {
   CheckDataFolder();
-  const rtl::AnsiString name = WorkingFolder() + "\\" + kConfigFile;
+  const rtl::AnsiString name = ConfigFile();
   if (CONFIGDB.Connected() && CONFIGDB.DatabaseName() != name) CONFIGDB.Close();
   CONFIGDB.SetDatabaseName(name);
   CONFIGDB.Open();

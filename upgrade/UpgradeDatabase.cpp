@@ -86,7 +86,8 @@ void TUpgradeRun::CopyTablesBack(const rtl::TStringList& oldTables, const rtl::A
 
 bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
   SetBusyCursor(true);
-  ShowCompanyFile(companyFile);
+  // Spelt as the file is, so that the rebuilt file keeps the company's name.
+  ShowCompanyFile(rtl::StoredFileName(companyFile));
   const rtl::AnsiString oldFile = rtl::ExtractFilePath(CompanyFileText()) + kOldFile;
   // A rename never replaces: a 0OLD.MDB left by an earlier run stops here, untouched.
   if (!rtl::RenameFile(CompanyFileText(), oldFile)) {
@@ -97,12 +98,24 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
     return false;
   }
   try {
-    CopyDataFile(TemplateText(), CompanyFileText());
+    RebuildFrom(oldFile);
+  } catch (rtl::Exception& e) {
+    if (!PutOldFileBack(oldFile))
+      e.SetMessage(e.Message() + "\n" + rtl::T("ข้อมูลเดิมอยู่ในแฟ้ม ") + rtl::ExpandFileName(oldFile));
+    throw;
   } catch (...) {
-    // No template copy stands under the company's name: the old file goes back there.
-    rtl::RenameFile(oldFile, CompanyFileText());
+    PutOldFileBack(oldFile);
     throw;
   }
+  rtl::DeleteFile(oldFile);
+  CompactCompanyDatabase();
+  SetBusyCursor(false);
+  StdTables.reset();
+  return true;
+}
+
+void TUpgradeRun::RebuildFrom(const rtl::AnsiString& oldFile) {
+  CopyDataFile(TemplateText(), CompanyFileText());
   DB.SetExclusive(true);
   DB.SetDatabaseName(oldFile);
   DB.Open();
@@ -124,11 +137,20 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
   db::SetCommitsSynced(DBSTD.Link(), true);
   DB.Close();
   DBSTD.Close();
-  rtl::DeleteFile(oldFile);
-  CompactCompanyDatabase();
-  SetBusyCursor(false);
-  StdTables.reset();
-  return true;
+}
+
+// After a failure past the move aside: what was built under the company's name goes, and the
+// old file comes back there. False when the old file could not be put back.
+bool TUpgradeRun::PutOldFileBack(const rtl::AnsiString& oldFile) {
+  for (db::TDAODatabase* d : {&DB, &DBSTD}) {
+    try {
+      d->Close();
+    } catch (...) {
+      // Disconnected all the same; the file it wrote is deleted next.
+    }
+  }
+  if (rtl::FileExists(CompanyFileText()) && !db::TDBEngine::Instance().DeleteDatabase(CompanyFileText())) return false;
+  return rtl::RenameFile(oldFile, CompanyFileText());
 }
 
 void TUpgradeRun::CompactCompanyDatabase() {
@@ -137,6 +159,13 @@ void TUpgradeRun::CompactCompanyDatabase() {
     ShowMessage("Rename Error Can not Compact");
     return;
   }
-  engine.CompactDatabase(kCompactFile, CompanyFileText(), "", 0, "");
+  try {
+    engine.CompactDatabase(kCompactFile, CompanyFileText(), "", 0, "");
+  } catch (rtl::Exception& e) {
+    // The upgraded data go back under the company's name, not compacted.
+    if (!rtl::RenameFile(kCompactFile, CompanyFileText()))
+      e.SetMessage(e.Message() + "\n" + rtl::T("ข้อมูลที่ปรับปรุงแล้วอยู่ในแฟ้ม ") + rtl::ExpandFileName(kCompactFile));
+    throw;
+  }
   if (!rtl::DeleteFile(kCompactFile)) ShowMessage(rtl::AnsiString("CAN NOT DELETE FILE :") + kCompactFile);
 }

@@ -57,6 +57,11 @@ class TUpgradeRun {
  private:
   void OpenConfig();
   void CheckDataFolder() const;
+  // CONFIG.MDB of the working folder, as a full path in one form.
+  rtl::AnsiString ConfigFile() const;
+  // The template copied under the company's name and filled from the old file, both closed.
+  void RebuildFrom(const rtl::AnsiString& oldFile);
+  bool PutOldFileBack(const rtl::AnsiString& oldFile);
   void CopyTablesBack(const rtl::TStringList& oldTables, const rtl::AnsiString& companyFile);
   void RunCorrection(std::initializer_list<const char*> lines);
   void RoundLedgerAmounts();

@@ -74,6 +74,13 @@ void TDBEngine::CommitPending() {
   if (first) std::rethrow_exception(first);
 }
 
+bool TDBEngine::DeleteDatabase(const rtl::AnsiString& name) {
+  const std::string host = rtl::ToHostPath(name);
+  if (!rtl::DeleteFile(name)) return false;
+  std::remove((host + "-journal").c_str());
+  return true;
+}
+
 void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiString& destination,
                                 const rtl::AnsiString&, int, const rtl::AnsiString&) {
   const std::string sourcePath = rtl::ToHostPath(source);
@@ -97,8 +104,10 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   try {
     vacuum.Step();
   } catch (const rtl::EDatabaseError& e) {
-    // Whatever the failed copy left under the destination's name is no database.
+    // Whatever the failed copy left under the destination's name is no database; nor is its
+    // journal anything to keep: SQLite would roll it back into the next file of that name.
     std::remove(destinationPath.c_str());
+    std::remove((destinationPath + "-journal").c_str());
     fail(e.Message());
   }
 }

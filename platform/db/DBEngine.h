@@ -27,6 +27,11 @@ class TDBEngine {
                        const rtl::AnsiString& destinationLocale = "", int options = 0,
                        const rtl::AnsiString& sourceLocale = "");
 
+  // Deletes a database file that nobody holds, with the journal SQLite may have left beside it
+  // (it would be rolled back into the next file of that name). False when the file is
+  // missing or in use.
+  bool DeleteDatabase(const rtl::AnsiString& name);
+
   // Commits every open group of writes now: what is pending. The window layer calls it
   // (through rtl's pending work, where the engine registers it) when its message loop goes
   // idle, before every modal loop and when the program ends. A failed commit raises, after

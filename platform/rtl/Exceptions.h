@@ -11,6 +11,8 @@ class Exception : public std::exception {
  public:
   explicit Exception(AnsiString message) : message_(std::move(message)) {}
   const AnsiString& Message() const { return message_; }
+  // A handler may add to the text before it raises the error on.
+  void SetMessage(AnsiString message) { message_ = std::move(message); }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:

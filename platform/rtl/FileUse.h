@@ -1,6 +1,7 @@
 #pragma once
 // "In use": a file held open through the file layer or by the database layer carries
-// an advisory lock (flock), seen by every process of ours. A file in use cannot be
+// an advisory lock (flock), seen by every process of ours; a file that SQLite or another
+// program has locked (fcntl record locks) is in use too. A file in use cannot be
 // renamed or deleted, as on the original platform.
 #include <memory>
 #include <string>
@@ -23,7 +24,8 @@ class FileUseLock {
   int fd_;
 };
 
-// True when some holder keeps the file open through the file or database layer.
+// True when some holder keeps the file open through the file or database layer, or holds a
+// record lock on any part of it.
 bool IsFileInUse(const std::string& hostPath);
 
 }  // namespace rtl

@@ -77,6 +77,17 @@ bool SetCurrentDir(std::string_view path) {
   return !host.empty() && ::chdir(host.c_str()) == 0;
 }
 
+AnsiString StoredFileName(std::string_view path) {
+  if (!FileExists(path)) return AnsiString(path);
+  const std::string host = ToHostPath(path);
+  return ExtractFilePath(path) + FromUtf8(host.substr(host.rfind('/') + 1));
+}
+
+AnsiString ExpandFileName(std::string_view path) {
+  const std::string host = ToHostPath(path);
+  return host.empty() ? AnsiString(path) : FromHostPath(host);
+}
+
 long long FileSizeOf(std::string_view path) {
   struct stat st;
   if (!StatOf(path, st) || !S_ISREG(st.st_mode)) return -1;

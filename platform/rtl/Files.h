@@ -21,6 +21,13 @@ bool ForceDirectories(std::string_view path);
 AnsiString GetCurrentDir();
 bool SetCurrentDir(std::string_view path);
 
+// The path with its file name spelt as the file found for it (letter case ignored) is named
+// on disk; the path unchanged when no such file exists.
+AnsiString StoredFileName(std::string_view path);
+// The full path in the system's one form: "C:\..." on a mapped drive, else the host path
+// (a path on a drive that is not mapped stays as given).
+AnsiString ExpandFileName(std::string_view path);
+
 // Size in bytes, -1 when the file does not exist.
 long long FileSizeOf(std::string_view path);
 

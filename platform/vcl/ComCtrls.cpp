@@ -26,11 +26,24 @@ std::unique_ptr<NativeWidget> TProgressBar::CreateNative() {
   return n;
 }
 
+namespace {
+
+// Qt draws a range without width as an endless busy bar; here such a bar stays empty.
+void ShowOn(QProgressBar& bar, int min, int max, int position) {
+  if (min == max) {
+    bar.setRange(0, 1);
+    bar.setValue(0);
+    return;
+  }
+  bar.setRange(min, max);
+  bar.setValue(position);
+}
+
+}  // namespace
+
 void TProgressBar::SyncWidget() {
   TWinControl::SyncWidget();
-  auto* bar = static_cast<QProgressBar*>(Widget());
-  bar->setRange(min_, max_);
-  bar->setValue(position_);
+  ShowOn(*static_cast<QProgressBar*>(Widget()), min_, max_, position_);
 }
 
 void TProgressBar::CheckRange(int min, int max) const {
@@ -54,7 +67,7 @@ void TProgressBar::SetMax(int v) {
 void TProgressBar::SetPosition(int v) {
   position_ = std::clamp(v, min_, std::max(min_, max_));
   if (!WidgetAllocated()) return;
-  static_cast<QProgressBar*>(Widget())->setValue(position_);
+  ShowOn(*static_cast<QProgressBar*>(Widget()), min_, max_, position_);
   Repaint();
 }
 

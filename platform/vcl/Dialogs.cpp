@@ -257,7 +257,8 @@ AnsiString TOpenDialog::CompleteName(const AnsiString& chosen) const {
 }
 
 void TOpenDialog::Accept(const AnsiString& chosen) {
-  FileName = CompleteName(chosen);
+  // A name typed in another letter case than the file's takes the file's own.
+  FileName = rtl::StoredFileName(CompleteName(chosen));
   if (!(Options & (1u << ofNoChangeDir))) {
     const AnsiString dir = rtl::ExtractFileDir(FileName);
     if (!dir.empty()) rtl::SetCurrentDir(dir);

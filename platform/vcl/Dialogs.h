@@ -74,7 +74,8 @@ class TOpenDialog : public TCommonDialog {
   std::vector<std::pair<AnsiString, AnsiString>> FilterEntries() const;
   // The name as the dialog hands it back: the default extension added to a name without one.
   AnsiString CompleteName(const AnsiString& chosen) const;
-  // Takes a chosen file: sets FileName and, unless ofNoChangeDir, the current folder.
+  // Takes a chosen file: sets FileName (spelt as an existing file of that name is) and, unless
+  // ofNoChangeDir, the current folder.
   void Accept(const AnsiString& chosen);
 };
 

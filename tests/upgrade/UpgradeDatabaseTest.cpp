@@ -1,7 +1,4 @@
 // Rebuild of one company database on the template.
-#include <fstream>
-#include <sstream>
-
 #include "platform/rtl/UntypedFile.h"
 #include "UpgradeFolder.h"
 
@@ -43,13 +40,6 @@ TABLE FRESH
 FIELD Y LONG
 ROW 7
 )";
-
-std::string Bytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class UpgradeDatabase : public ::testing::Test {
  protected:
@@ -160,13 +150,14 @@ TEST_F(UpgradeDatabase, LeftoverCompactionFileLeavesTheDatabaseUpgradedNotCompac
   EXPECT_FALSE(folder.Has("0OLD.MDB"));
 }
 
-TEST_F(UpgradeDatabase, ColumnTheTemplateLacksEndsTheRunWithTheOldDataSafe) {
+TEST_F(UpgradeDatabase, ColumnTheTemplateLacksEndsTheRunWithTheCompanyFileBack) {
   folder.Build("DATA2002.MDB", "TABLE ARMST\nFIELD ACCID TEXT 10\nFIELD MOBILE TEXT 20\nROW \"A001\", \"0812345678\"\n");
+  const std::string company = Bytes(folder.File("DATA2002.MDB"));
   EXPECT_THROW(Run("DATA2002.MDB"), rtl::EDatabaseError);
-  run.DB.Close();
-  run.DBSTD.Close();
-  EXPECT_EQ(Column(folder.File("0OLD.MDB"), "ARMST", "MOBILE"), (Texts{"0812345678"}));
-  EXPECT_TRUE(folder.Has("DATA2002.MDB"));
+  EXPECT_FALSE(run.DB.Connected());
+  EXPECT_FALSE(run.DBSTD.Connected());
+  EXPECT_EQ(Bytes(folder.File("DATA2002.MDB")), company);
+  EXPECT_FALSE(folder.Has("0OLD.MDB"));
 }
 
 TEST_F(UpgradeDatabase, TemplateCopyCutShortPutsTheCompanyFileBack) {

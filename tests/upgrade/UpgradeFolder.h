@@ -3,6 +3,8 @@
 // and the merge need.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,3 +96,11 @@ inline std::vector<std::string> Column(const std::string& file, const char* tabl
 }
 
 using Texts = std::vector<std::string>;
+
+// The bytes of a file ("" when there is none).
+inline std::string Bytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}

@@ -1,13 +1,18 @@
 // The upgrade window as a user drives it: clicks, keys, the open dialog and the message boxes.
+#include <fcntl.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/WriteFailureSeam.h"
+#include "platform/rtl/UntypedFile.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/platform/rtl/HoldingChild.h"
 #include "upgrade/UpgradeUn.h"
 #include "UpgradeFolder.h"
 
@@ -15,17 +20,83 @@ using vcl::ScriptedModal;
 
 namespace {
 
+const char* const kMenu = "ROW \"A\", 1, \"FRM1\", \"Y\", \"1\"\n";
+
+// An SQLite file that is not a database of this system.
+void BuildForeignDatabase(const std::string& file) {
+  sqlite3* raw = nullptr;
+  sqlite3_open(file.c_str(), &raw);
+  sqlite3_exec(raw, "CREATE TABLE ARMST(ACCID TEXT); INSERT INTO ARMST VALUES('X1')", nullptr, nullptr, nullptr);
+  sqlite3_close(raw);
+}
+
+void WriteFile(const std::string& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Something that holds a company file the way another program does, until it is released.
+using Hold = std::shared_ptr<void>;
+
+// Another program's SQLite connection, in a child process, inside the transaction BEGIN opens.
+Hold ChildTransaction(const std::string& file, const char* begin) {
+  auto child = std::make_shared<HoldingChild>([&file, begin] {
+    sqlite3* raw = nullptr;
+    return sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+           sqlite3_exec(raw, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
+  });
+  return child->Holds() ? child : nullptr;
+}
+
+// A connection of this process opened past the database layer, inside such a transaction.
+Hold OwnTransaction(const std::string& file, const char* begin) {
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      sqlite3_exec(raw, begin, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(raw);
+    return nullptr;
+  }
+  return Hold(raw, [](void* p) {
+    sqlite3_exec(static_cast<sqlite3*>(p), "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(static_cast<sqlite3*>(p));
+  });
+}
+
 class UpgradeWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     folder.BuildTemplate(kCustomers);
-    folder.BuildConfig("ROW \"A\", 1, \"FRM1\", \"Y\", \"1\"\n");
+    folder.BuildConfig(kMenu);
     folder.Build("A.MDB", Company("A1"));
+    OpenWindow();
+  }
+  // A fresh window, as when the program is started again.
+  void OpenWindow() {
+    form.reset();
     form = std::make_unique<TUpgradeFrm>(nullptr);
     form->LoadDescription();
     form->Show();
   }
-  void TearDown() override { form.reset(); }
+  void TearDown() override {
+    form.reset();
+    db::StopFailingWritesForTesting();
+    db::SetGroupClockForTesting(nullptr);
+  }
+  // Every write commits its group (a clock that moves a second at each look), so that writes
+  // reach the files all through a run, copies and corrections included.
+  void CommitAtEveryWrite() {
+    groupClock_ = std::chrono::steady_clock::now();
+    db::SetGroupClockForTesting([this] { return groupClock_ += std::chrono::seconds(1); });
+  }
+  // The writes in the data folder of an "Upgrade All DB" that completes. The seam watches the
+  // files opened after it: in place before the upgrade connects them.
+  int WritesOfACompleteRun() {
+    db::CountWritesForTesting(folder.Path());
+    const std::size_t shown = Messages().size();
+    AnswerBoxes(1);
+    vcl::Click(*form->Button3);
+    EXPECT_EQ(MessagesSince(shown), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
+    return db::WritesSeenForTesting();
+  }
   // Each message box is answered with Enter, as a user closes it.
   void AnswerBoxes(int count) {
     for (int i = 0; i < count; ++i) modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
@@ -43,6 +114,19 @@ class UpgradeWindow : public ::testing::Test {
       if (!shown.text.empty()) out.push_back(shown.text);
     return out;
   }
+  // The messages shown since the first FROM.
+  std::vector<rtl::AnsiString> MessagesSince(std::size_t from) const {
+    const std::vector<rtl::AnsiString> all = Messages();
+    return std::vector<rtl::AnsiString>(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end());
+  }
+  // The names in the data folder, in name order.
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   bool CommandsEnabled() const { return form->Button3->Enabled() && form->Button4->Enabled(); }
   bool CommandsDisabled() const { return !form->Button3->Enabled() && !form->Button4->Enabled(); }
   Texts Customers(const std::string& file) { return Column(folder.File(file), "ARMST", "ACCID"); }
@@ -50,6 +134,7 @@ class UpgradeWindow : public ::testing::Test {
   DataFolder folder;
   ScriptedModal modal;
   std::unique_ptr<TUpgradeFrm> form;
+  std::chrono::steady_clock::time_point groupClock_;
 };
 
 }  // namespace
@@ -98,8 +183,8 @@ TEST_F(UpgradeWindow, OneDatabaseInAnotherFolderKeepsTheWorkingFolder) {
   vcl::Click(*form->Button4);
   EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
   EXPECT_EQ(rtl::GetCurrentDir(), working);
-  EXPECT_EQ(Column(folder.File("DATA/C.Mdb"), "ARMST", "ACCID"), (Texts{"C1"}));
-  EXPECT_EQ(form->Olabel2->Caption(), rtl::FromUtf8(folder.File("DATA/C.Mdb")));
+  EXPECT_EQ(Column(folder.File("DATA/C.MDB"), "ARMST", "ACCID"), (Texts{"C1"}));
+  EXPECT_EQ(form->Olabel2->Caption(), rtl::FromUtf8(folder.File("DATA/C.MDB")));
   EXPECT_FALSE(folder.Has("DATA/0OLD.MDB"));
   EXPECT_FALSE(folder.Has("COMP.MDB"));
   EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
@@ -146,8 +231,8 @@ TEST_F(UpgradeWindow, FolderWithoutMenuDatabaseIsReportedBeforeAnyFileIsTouched)
   AnswerBoxes(1);
   vcl::Click(*form->Button3);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_NE(Messages()[0].find(rtl::T("ไม่พบแฟ้ม")), std::string::npos) << Messages()[0];
-  EXPECT_NE(Messages()[0].find("CONFIG.MDB"), std::string::npos);
+  // The full path, in one form.
+  EXPECT_EQ(Messages()[0], rtl::T("ไม่พบแฟ้ม ") + rtl::FromUtf8(folder.File("CONFIG.MDB")));
   EXPECT_TRUE(form->Showing());
   EXPECT_TRUE(CommandsDisabled());
   EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
@@ -174,21 +259,262 @@ TEST_F(UpgradeWindow, LeftoverCompactionFileLeavesTheUpgradeUncompacted) {
   EXPECT_FALSE(form->Showing());
 }
 
-TEST_F(UpgradeWindow, ADiskThatFillsStopsTheUpgradeWithTheError) {
-  folder.Build("b.mdb", Company("B1"));
-  // Every write commits its group (a clock that moves a second at each look), so that
-  // commits fall inside the copies and corrections too.
-  auto clock = std::chrono::steady_clock::now();
-  db::SetGroupClockForTesting([&] { return clock += std::chrono::seconds(1); });
-  struct RealClock {
-    ~RealClock() { db::SetGroupClockForTesting(nullptr); }
-  } realClock;
-  // The seam watches the files opened after it: in place before the upgrade connects them.
-  db::CountWritesForTesting(folder.Path());
+// A company file that another program holds in a transaction is refused before anything is
+// moved or copied: the messages of a file in use, the file as it was.
+TEST_F(UpgradeWindow, CompanyFileAnotherProgramHasLockedIsLeftAlone) {
+  const std::string file = folder.File("A.MDB");
+  const std::string before = Bytes(file);
+  const struct {
+    const char* what;
+    std::function<Hold()> hold;
+  } holders[] = {
+      {"another program writing", [&] { return ChildTransaction(file, "BEGIN EXCLUSIVE"); }},
+      {"another program reading", [&] { return ChildTransaction(file, "BEGIN; SELECT count(*) FROM ARMST"); }},
+      {"a connection of this program outside its database layer",
+       [&] { return OwnTransaction(file, "BEGIN EXCLUSIVE"); }},
+  };
+  for (const auto& holder : holders) {
+    SCOPED_TRACE(holder.what);
+    OpenWindow();
+    const std::size_t shown = Messages().size();
+    {
+      const Hold hold = holder.hold();
+      ASSERT_TRUE(hold);
+      AnswerBoxes(2);
+      vcl::Click(*form->Button3);
+    }
+    EXPECT_EQ(MessagesSince(shown), (std::vector<rtl::AnsiString>{rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"),
+                                                                 rtl::T("UPGRADE ไม่สมบูรณ์")}));
+    EXPECT_FALSE(form->Showing());
+    EXPECT_EQ(Bytes(file), before);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
+  }
+}
+
+// Every failure after the company file was moved aside to 0OLD.MDB: what was built under the
+// company's name goes, the company file comes back byte for byte, then the error is shown.
+TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
+  const std::string file = folder.File("A.MDB");
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    const char* shown;  // part of the error's text
+  } cases[] = {
+      {"the old file is damaged",
+       [&] {
+         std::string rows;
+         for (int i = 0; i < 400; ++i) rows += "ROW \"C" + std::to_string(i) + "\"\n";
+         std::filesystem::remove(file);
+         folder.Build("A.MDB", kCustomers + rows);
+         std::string bytes = Bytes(file);
+         // The last page, a page of the customers' rows, overwritten.
+         for (std::size_t i = bytes.size() - 4096; i < bytes.size() - 4000; ++i) bytes[i] = '\xFF';
+         WriteFile(file, bytes);
+       },
+       "damaged"},
+      {"the old file is no database", [&] { WriteFile(file, "CUSTOMERS\r\nA1\r\n"); },
+       "not a database of this system"},
+      {"the old file is another program's database",
+       [&] {
+         std::filesystem::remove(file);
+         BuildForeignDatabase(file);
+       },
+       "not a database of this system"},
+      {"a copy statement is refused (a column the template lacks)",
+       [&] {
+         std::filesystem::remove(file);
+         folder.Build("A.MDB", "TABLE ARMST\nFIELD ACCID TEXT 10\nFIELD MOBILE TEXT 20\nROW \"A1\", \"0812345678\"\n");
+       },
+       "MOBILE"},
+      {"a correction fails (a menu item's rights set is no number)",
+       [&] {
+         std::filesystem::remove(folder.File("CONFIG.MDB"));
+         folder.BuildConfig("ROW \"A\", 1, \"FRM1\", \"Y\", \"X\"\n");
+         std::filesystem::remove(file);
+         folder.Build("A.MDB", Company("A1") + kPheadLayout + "ROW \"U1\", \"USER\"\n");
+       },
+       "X"},
+      {"the disk fills during the template copy",
+       [&] {
+         rtl::TUntypedFile::SetWriteHookForTesting([written = std::size_t{0}](std::size_t asked) mutable {
+           const std::size_t room = written >= 4096 ? 0 : std::min(asked, 4096 - written);
+           written += room;
+           return room;
+         });
+       },
+       ""},
+      {"the disk fills during the table copies",
+       [&] { db::FailWritesForTesting(1, SQLITE_FULL, folder.Path()); }, "the disk is full"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form.reset();  // the last window keeps its connection to CONFIG.MDB
+    std::filesystem::remove(folder.File("CONFIG.MDB"));
+    folder.BuildConfig(kMenu);
+    std::filesystem::remove(file);
+    folder.Build("A.MDB", Company("A1"));
+    c.arrange();
+    const std::string before = Bytes(file);
+    OpenWindow();
+    const std::size_t shown = Messages().size();
+    AnswerBoxes(1);
+    vcl::Click(*form->Button3);
+    rtl::TUntypedFile::SetWriteHookForTesting(nullptr);
+    db::StopFailingWritesForTesting();
+    const std::vector<rtl::AnsiString> messages = MessagesSince(shown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0], "UPGRADE COMPLETE");
+    EXPECT_NE(messages[0].find(c.shown), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find(rtl::T("ข้อมูลเดิมอยู่ในแฟ้ม")), std::string::npos) << messages[0];
+    EXPECT_TRUE(form->Showing());
+    EXPECT_EQ(Bytes(file), before);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
+  }
+}
+
+// Wherever the disk fails during the upgrade of a company (a full disk, a device error), the
+// run ends with the error and the company file is back as it was, no journal nor temporary
+// file beside it; when the failure comes at the compaction, the upgraded file is back under
+// the company's name.
+TEST_F(UpgradeWindow, ADiskThatFailsAtAnyWriteLeavesTheCompanyFileWhole) {
+  const std::string file = folder.File("A.MDB");
+  CommitAtEveryWrite();
+  const int writes = WritesOfACompleteRun();
+  ASSERT_GT(writes, 2);
+  for (const int code : {SQLITE_FULL, SQLITE_IOERR_WRITE}) {
+    for (int nth = 1; nth <= writes; ++nth) {
+      SCOPED_TRACE("write " + std::to_string(nth) + (code == SQLITE_FULL ? ", disk full" : ", device error"));
+      form.reset();
+      std::filesystem::remove(file);
+      folder.Build("A.MDB", Company("A1"));
+      const std::string before = Bytes(file);
+      OpenWindow();
+      const std::size_t shown = Messages().size();
+      db::FailWritesForTesting(nth, code, folder.Path());
+      AnswerBoxes(1);
+      vcl::Click(*form->Button3);
+      db::StopFailingWritesForTesting();
+      const std::vector<rtl::AnsiString> messages = MessagesSince(shown);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0], "UPGRADE COMPLETE");
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"})) << messages[0];
+      if (messages[0].find("Cannot compact") == std::string::npos) {
+        EXPECT_EQ(Bytes(file), before) << messages[0];
+      } else {
+        form.reset();
+        EXPECT_EQ(Column(file, "PTR", "FORMREP"), Texts{});  // upgraded, not compacted
+      }
+      form.reset();
+      EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+    }
+  }
+}
+
+// A compaction that fails (the disk fills while it writes) leaves the upgraded data under the
+// company's name, not compacted, and no COMP.MDB behind.
+TEST_F(UpgradeWindow, FailedCompactionPutsTheUpgradedFileBackUnderItsName) {
+  const int writes = WritesOfACompleteRun();  // the last ones are the compaction's
+  form.reset();
+  std::filesystem::remove(folder.File("A.MDB"));
+  folder.Build("A.MDB", Company("A1"));
+  OpenWindow();
+  db::FailWritesForTesting(writes, SQLITE_FULL, folder.Path());
   AnswerBoxes(1);
   vcl::Click(*form->Button3);
-  ASSERT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
-  const int writes = db::WritesSeenForTesting();
+  db::StopFailingWritesForTesting();
+  const std::vector<rtl::AnsiString> messages = MessagesSince(1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Cannot compact"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("the disk is full"), std::string::npos) << messages[0];
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
+  form.reset();
+  EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+  EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});  // upgraded
+}
+
+// When even the way back is barred (another program holds the broken copy under the company's
+// name), the message says where the old data are.
+TEST_F(UpgradeWindow, FailedRestoreSaysWhereTheOldDataAre) {
+  const std::string file = folder.File("A.MDB");
+  const std::string before = Bytes(file);
+  std::unique_ptr<HoldingChild> other;
+  rtl::TUntypedFile::SetWriteHookForTesting([&](std::size_t asked) -> std::size_t {
+    if (!other) {
+      other = std::make_unique<HoldingChild>([&file] {
+        const int fd = ::open(file.c_str(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0;
+      });
+      return asked;
+    }
+    return 0;  // the disk is full
+  });
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  rtl::TUntypedFile::SetWriteHookForTesting(nullptr);
+  ASSERT_TRUE(other && other->Holds());
+  other.reset();
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find(rtl::T("ข้อมูลเดิมอยู่ในแฟ้ม ") + rtl::FromUtf8(folder.File("0OLD.MDB"))),
+            std::string::npos)
+      << Messages()[0];
+  EXPECT_EQ(Bytes(folder.File("0OLD.MDB")), before);
+}
+
+// A name typed in the open dialog without its extension and in another letter case upgrades the
+// file under its own name: no second spelling appears in the folder.
+TEST_F(UpgradeWindow, TypedNameKeepsTheCompanyFileName) {
+  folder.Build("DATA1.MDB", Company("D1"));
+  Choose(folder.File("data1"));
+  AnswerBoxes(1);
+  vcl::Click(*form->Button4);
+  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
+  EXPECT_EQ(form->Olabel2->Caption(), rtl::FromUtf8(folder.File("DATA1.MDB")));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "DATA1.MDB", "STDDB"}));
+  EXPECT_EQ(Customers("DATA1.MDB"), (Texts{"D1"}));
+  EXPECT_EQ(Column(folder.File("DATA1.MDB"), "PTR", "FORMREP"), Texts{});  // rebuilt
+}
+
+// A template that is not a database of this system is refused before any company file is
+// moved, with the database layer's message naming the template.
+TEST_F(UpgradeWindow, UnusableTemplateIsReportedBeforeAnyFileIsTouched) {
+  const std::string blank = folder.File("STDDB/BLANK.MDB");
+  const std::string before = Bytes(folder.File("A.MDB"));
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    bool one;  // "Upgrade 1 DB", else "Upgrade All DB"
+  } cases[] = {
+      {"a text file", [&] { WriteFile(blank, "BLANK\r\n"); }, false},
+      {"another program's database", [&] {
+         std::filesystem::remove(blank);
+         BuildForeignDatabase(blank);
+       }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    OpenWindow();
+    const std::size_t shown = Messages().size();
+    if (c.one) Choose(folder.File("A.MDB"));
+    AnswerBoxes(1);
+    vcl::Click(c.one ? *form->Button4 : *form->Button3);
+    const std::vector<rtl::AnsiString> messages = MessagesSince(shown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(".\\STDDB\\BLANK.MDB"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("not a database of this system"), std::string::npos) << messages[0];
+    EXPECT_EQ(Bytes(folder.File("A.MDB")), before);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
+    EXPECT_TRUE(form->Showing());
+  }
+}
+
+TEST_F(UpgradeWindow, ADiskThatFillsStopsTheUpgradeWithTheError) {
+  folder.Build("b.mdb", Company("B1"));
+  CommitAtEveryWrite();
+  const int writes = WritesOfACompleteRun();
   ASSERT_GT(writes, 2);
   struct Case {
     const char* what;

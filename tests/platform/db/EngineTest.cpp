@@ -76,3 +76,23 @@ TEST(Engine, CompactOfADamagedFileFailsAndLeavesNoDestination) {
                   "Cannot compact", "_COMP.MDB", "damaged");
   EXPECT_FALSE(rtl::FileExists(dir.File("DATA2002.MDB")));
 }
+
+// A database file goes with the journal left beside it, which would otherwise be rolled back
+// into the next file of that name; a file in use or missing is not deleted.
+TEST(Engine, DeleteDatabaseTakesItsJournalWithIt) {
+  TempFolder dir;
+  BuildDb(dir.File("A.MDB"), kSchema);
+  const rtl::AnsiString a = rtl::FromUtf8(dir.File("a.mdb"));  // found in any letter case
+  {
+    db::TDAODatabase open;
+    open.SetDatabaseName(a);
+    open.Open();
+    EXPECT_FALSE(db::TDBEngine::Instance().DeleteDatabase(a));
+  }
+  EXPECT_TRUE(rtl::FileExists(dir.File("A.MDB")));
+  std::ofstream(dir.File("A.MDB-journal"), std::ios::binary) << std::string(512, '\x5A');
+  EXPECT_TRUE(db::TDBEngine::Instance().DeleteDatabase(a));
+  EXPECT_FALSE(rtl::FileExists(dir.File("A.MDB")));
+  EXPECT_FALSE(rtl::FileExists(dir.File("A.MDB-journal")));
+  EXPECT_FALSE(db::TDBEngine::Instance().DeleteDatabase(a));
+}

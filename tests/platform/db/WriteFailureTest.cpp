@@ -245,3 +245,28 @@ TEST_F(WriteFailure, ACompactionOntoAFullDiskFailsAndLeavesNoCopy) {
   EXPECT_FALSE(rtl::FileExists(dir.File("DATA.MDB")));
   EXPECT_EQ(OnDisk(dir.File("_COMP.MDB")), (Texts{"A001"}));
 }
+
+// Wherever the compaction's writes stop, nothing of the copy stays under the destination's
+// name, its journal included: the source can then go back under that name and is read as it
+// was (a journal left there would be rolled back into it).
+TEST_F(WriteFailure, ACompactionThatFailsAtAnyWriteLeavesNoJournalBehind) {
+  BuildDb(dir.File("_COMP.MDB"), kSchema);
+  const rtl::AnsiString source = rtl::FromUtf8(dir.File("_COMP.MDB"));
+  const rtl::AnsiString destination = rtl::FromUtf8(dir.File("DATA.MDB"));
+  db::CountWritesForTesting(dir.Path());
+  db::TDBEngine::Instance().CompactDatabase(source, destination);
+  const int writes = db::WritesSeenForTesting();
+  ASSERT_GT(writes, 0);
+  ASSERT_TRUE(rtl::DeleteFile(destination));
+  for (int nth = 1; nth <= writes; ++nth) {
+    SCOPED_TRACE(nth);
+    db::FailWritesForTesting(nth, SQLITE_FULL, dir.Path());
+    EXPECT_DB_ERROR(db::TDBEngine::Instance().CompactDatabase(source, destination), "Cannot compact", "the disk is full");
+    db::StopFailingWritesForTesting();
+    EXPECT_FALSE(rtl::FileExists(destination));
+    EXPECT_FALSE(rtl::FileExists(destination + "-journal"));
+    ASSERT_TRUE(rtl::RenameFile(source, destination));
+    EXPECT_EQ(OnDisk(dir.File("DATA.MDB")), (Texts{"A001"}));
+    ASSERT_TRUE(rtl::RenameFile(destination, source));
+  }
+}

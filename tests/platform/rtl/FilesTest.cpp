@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "platform/rtl/HostPath.h"
 #include "platform/rtl/TextFile.h"
 #include "platform/rtl/UntypedFile.h"
+#include "tests/platform/rtl/HoldingChild.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +61,43 @@ TEST_F(Files, AnExactMatchWinsOverOtherCases) {
   Write("A.TXT", "upper");
   EXPECT_EQ(rtl::ToHostPath("C:\\A.TXT"), (root_ / "A.TXT").string());
   EXPECT_EQ(rtl::ToHostPath("C:\\a.txt"), (root_ / "a.txt").string());
+}
+
+TEST_F(Files, AnExistingFileKeepsItsOwnSpelling) {
+  Write("orvwin/Data1.MDB", "x");
+  Write("orvwin/a.mdb", "lower");
+  Write("orvwin/A.MDB", "upper");
+  Write("orvwin/ข้อมูล.MDB", "x");
+  fs::create_directories(root_ / "orvwin/STDDB");
+  fs::current_path(root_ / "orvwin");
+  const struct {
+    const char* given;
+    const char* stored;
+  } cases[] = {
+      {"C:\\orvwin\\data1.Mdb", "C:\\orvwin\\Data1.MDB"},  // the folder as given, the name as stored
+      {"C:/ORVWIN/DATA1.MDB", "C:/ORVWIN/Data1.MDB"},
+      {"DATA1.MDB", "Data1.MDB"},                          // a bare name in the current folder
+      {"C:\\orvwin\\A.MDB", "C:\\orvwin\\A.MDB"},          // an exact match wins
+      {"C:\\orvwin\\a.mdb", "C:\\orvwin\\a.mdb"},
+      {"C:\\orvwin\\NEW.Mdb", "C:\\orvwin\\NEW.Mdb"},      // no such file: unchanged
+      {"C:\\orvwin\\stddb", "C:\\orvwin\\stddb"},          // a folder is no file
+  };
+  for (const auto& c : cases) EXPECT_EQ(rtl::StoredFileName(c.given), c.stored) << c.given;
+  EXPECT_EQ(rtl::StoredFileName(rtl::FromUtf8("ข้อมูล.mdb")), rtl::FromUtf8("ข้อมูล.MDB"));
+}
+
+TEST_F(Files, AnExpandedFileNameIsAFullPathInOneForm) {
+  Write("orvwin/Data1.MDB", "x");
+  fs::current_path(root_ / "orvwin");
+  EXPECT_EQ(rtl::ExpandFileName("C:/orvwin\\data1.mdb"), "C:\\orvwin\\Data1.MDB");
+  EXPECT_EQ(rtl::ExpandFileName("STDDB\\BLANK.MDB"), "C:\\orvwin\\STDDB\\BLANK.MDB");
+  EXPECT_EQ(rtl::ExpandFileName("Q:\\X.MDB"), "Q:\\X.MDB");  // no such drive
+  fs::create_directories("/tmp/orv-files-host-" + std::to_string(::getpid()));
+  const std::string host = "/tmp/orv-files-host-" + std::to_string(::getpid());
+  fs::current_path(host);
+  EXPECT_EQ(rtl::ExpandFileName(rtl::GetCurrentDir() + "\\CONFIG.MDB"), host + "/CONFIG.MDB");
+  fs::current_path(root_);
+  fs::remove_all(host);
 }
 
 TEST_F(Files, ThaiNamesMapToUtf8HostNames) {
@@ -122,6 +161,64 @@ TEST_F(Files, AFileHeldByAnotherProcessIsInUse) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
+}
+
+// Record locks another program may hold on a file: SQLite's, during a write and during a read
+// (its lock bytes lie at 1 GB, past the end of a small file), and other programs' own.
+struct RecordLock {
+  const char* what;
+  int command;
+  short type;
+  off_t start, length;
+};
+const RecordLock kRecordLocks[] = {
+    {"SQLite's exclusive lock (BEGIN EXCLUSIVE)", F_SETLK, F_WRLCK, 0x40000000, 512},
+    {"SQLite's shared lock (a read in a transaction)", F_SETLK, F_RDLCK, 0x40000002, 510},
+    {"a write lock on the first byte", F_SETLK, F_WRLCK, 0, 1},
+    {"an open-file-description lock on the whole file", F_OFD_SETLK, F_WRLCK, 0, 0},
+};
+
+bool TakeRecordLock(int fd, const RecordLock& lock) {
+  struct flock l {};
+  l.l_type = lock.type;
+  l.l_whence = SEEK_SET;
+  l.l_start = lock.start;
+  l.l_len = lock.length;
+  return ::fcntl(fd, lock.command, &l) == 0;
+}
+
+TEST_F(Files, AFileAnotherProcessHasLockedIsInUse) {
+  Write("DATA.MDB", "data");
+  const std::string host = rtl::ToHostPath("C:\\DATA.MDB");
+  for (const RecordLock& lock : kRecordLocks) {
+    SCOPED_TRACE(lock.what);
+    {
+      HoldingChild child([&] {
+        const int fd = ::open(host.c_str(), O_RDWR);
+        return fd >= 0 && TakeRecordLock(fd, lock);
+      });
+      ASSERT_TRUE(child.Holds());
+      EXPECT_TRUE(rtl::IsFileInUse(host));
+      EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\0OLD.MDB"));
+      EXPECT_FALSE(rtl::DeleteFile("C:\\DATA.MDB"));
+    }
+    EXPECT_FALSE(rtl::IsFileInUse(host));
+    ASSERT_TRUE(rtl::FileExists("C:\\DATA.MDB"));
+  }
+  EXPECT_FALSE(rtl::FileExists("C:\\0OLD.MDB"));
+}
+
+// A second connection of this process opened outside the database layer holds its locks on
+// another descriptor: seen as well.
+TEST_F(Files, ARecordLockOfThisProcessOnAnotherDescriptorIsSeen) {
+  Write("DATA.MDB", "data");
+  const std::string host = rtl::ToHostPath("C:\\DATA.MDB");
+  const int fd = ::open(host.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(TakeRecordLock(fd, kRecordLocks[0]));
+  EXPECT_TRUE(rtl::IsFileInUse(host));
+  ::close(fd);
+  EXPECT_FALSE(rtl::IsFileInUse(host));
 }
 
 TEST_F(Files, DeleteReportsFailure) {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/HostPath.h"
@@ -58,6 +59,33 @@ TEST_F(Controls, ProgressBarRangeErrorsAndClamping) {
   EXPECT_THROW(bar->SetMin(7), EInvalidOperation);
   bar->StepBy(1);
   EXPECT_EQ(bar->Position(), 6);
+}
+
+// A range without width (an old database of one table) is drawn as an empty bar, never as
+// Qt's endless busy bar, wherever its position is set.
+TEST_F(Controls, ProgressBarWithoutRangeIsDrawnEmpty) {
+  auto* none = Add<TProgressBar>("None");
+  auto* empty = Add<TProgressBar>("Empty");
+  auto* full = Add<TProgressBar>("Full");
+  int top = 10;
+  for (TProgressBar* bar : {none, empty, full}) {
+    bar->SetBounds(10, top, 200, 16);
+    top += 30;
+  }
+  full->SetPosition(100);
+  form->Show();
+  auto shot = [](TProgressBar* bar) { return bar->Widget()->grab().toImage(); };
+  const QImage emptyShot = shot(empty);
+  ASSERT_NE(emptyShot, shot(full));
+  none->SetMax(0);
+  EXPECT_EQ(shot(none), emptyShot);
+  none->SetPosition(1);
+  EXPECT_EQ(none->Position(), 0);
+  EXPECT_EQ(shot(none), emptyShot);
+  none->SetMin(0);
+  none->SetMax(6);
+  none->SetPosition(6);
+  EXPECT_EQ(shot(none), shot(full));
 }
 
 TEST_F(Controls, ListBoxFindsAndSelectsByText) {
@@ -268,6 +296,34 @@ TEST_F(DriveFolders, OpenDialogAddsTheDefaultExtensionAndMovesTheCurrentFolder) 
   EXPECT_TRUE(rtl::SameText(rtl::GetCurrentDir(), "C:\\ORVWIN\\Data"));
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.CompleteName("A.MDB"), "A.MDB");
+  rtl::SetCurrentDir(before);
+}
+
+// A name typed in another letter case than an existing file's comes back spelt as the file is;
+// the default extension is added first, so DATA1 finds DATA1.MDB.
+TEST_F(DriveFolders, OpenDialogHandsBackAnExistingFileAsItIsSpelt) {
+  const AnsiString before = rtl::GetCurrentDir();
+  std::ofstream(root / "c" / "ORVWIN" / "Data" / "DATA1.MDB") << "x";
+  std::ofstream(root / "c" / "ORVWIN" / "Data" / "Firm.mdb") << "x";
+  TOpenDialog dialog(form.get());
+  dialog.DefaultExt = "Mdb";
+  const struct {
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {"C:\\ORVWIN\\Data\\DATA1", "C:\\ORVWIN\\Data\\DATA1.MDB"},
+      {"C:\\ORVWIN\\Data\\data1.mdb", "C:\\ORVWIN\\Data\\DATA1.MDB"},
+      {"C:\\ORVWIN\\Data\\FIRM", "C:\\ORVWIN\\Data\\Firm.mdb"},
+      {"C:\\ORVWIN\\Data\\NEWCO", "C:\\ORVWIN\\Data\\NEWCO.Mdb"},  // no such file: as typed
+  };
+  for (const auto& c : cases) {
+    modal.AnswerDialog([&c](TOpenDialog& d) {
+      d.Accept(c.typed);
+      return true;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName, c.chosen) << c.typed;
+  }
   rtl::SetCurrentDir(before);
 }
 
