@@ -2,6 +2,7 @@
 
 #include "controls/SystemControls.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Paths.h"
 #include "platform/vcl/TypeInfo.h"
 #include "transfer/DIRUN.h"
 
@@ -82,6 +83,8 @@ void TTRANFRM::FormClose(vcl::TObject*, vcl::TCloseAction&) {
 
 void TTRANFRM::OMaskEdit1Change(vcl::TObject*) { DosLabel->SetCaption(OMaskEdit1->Text()); }
 
+AnsiString TTRANFRM::DosFolder() const { return rtl::ExcludeTrailingPathDelimiter(DosLabel->Caption()); }
+
 void TTRANFRM::OMaskEdit2Change(vcl::TObject*) { MdbLabel->SetCaption(OMaskEdit2->Text()); }
 
 void TTRANFRM::Sp1Click(vcl::TObject* sender) {
@@ -101,8 +104,8 @@ void TTRANFRM::Button1Click(vcl::TObject*) {
   if (rtl::Pos(".MDB", target) > 0) target.resize(target.size() - 4);
   MdbLabel->SetCaption(target);
 
-  ADBF->SetDatabaseName(DosLabel->Caption());
-  A2DBF->SetDatabaseName(DosLabel->Caption());
+  ADBF->SetDatabaseName(DosFolder());
+  A2DBF->SetDatabaseName(DosFolder());
   ORVMDB->SetDatabaseName(MdbLabel->Caption());
   ORVMDB->SetConnected(true);
 

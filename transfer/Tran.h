@@ -126,6 +126,10 @@ class TTRANFRM : public vcl::TForm {
 
  private:
   bool mapFieldsDeclared_ = false;
+  // The DOS data folder of DosLabel as the run takes it: without the separators it ends with,
+  // so that its parent and its name come out as for the folder typed without them (a root such
+  // as C:\ keeps its one).
+  rtl::AnsiString DosFolder() const;
   // Closes ORVTB, opens it on TABLE, appends a row (or edits the first one), sets the fields
   // as text and posts it.
   void WriteFixedRow(const rtl::AnsiString& table, bool editFirstRow,

@@ -21,10 +21,11 @@ void DiscardPartialCopy(rtl::TUntypedFile& destination, const AnsiString& path) 
   }
   rtl::DeleteFile(path);
 }
+
 }  // namespace
 
 bool TTRANFRM::CheckDosFolder() {
-  const AnsiString folder = DosLabel->Caption();
+  const AnsiString folder = DosFolder();
   if (rtl::FileExists(folder + "\\ARMST.DBF")) return true;
   vcl::ShowMessage(T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ฐานข้อมูล ORVANTA "));
   return false;

@@ -4,6 +4,7 @@
 
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Text.h"
 #include "platform/vcl/UserInput.h"
 #include "tests/transfer/TransferFixture.h"
@@ -112,6 +113,66 @@ TEST_F(Run, ASecondRunOnTheSameTargetEndsAtTheDuplicateLedgerRow) {
   tranfrm_->Close();
   EXPECT_FALSE(tranfrm_->ORVTB->Active());
   vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+TEST_F(Run, AFolderTypedWithATrailingBackslashRunsAsWithout) {
+  // The company folder's parent holds the lists; its line for the company gives the year.
+  MakeDosFolder("C:\\DOS\\ORVDOS\\COMPA");
+  WriteFile("C:\\DOS\\ORVDOS\\DBFPRO.TBL", "OTHER;A;B;1999\r\nCOMPA;A;B;2003\r\n");
+  MakeTemplate("C:\\ORVWIN\\");
+  MakeMap();
+  CreateWindows();
+  tranfrm_->Show();
+  const struct {
+    const char* typed;
+    const char* folder;  // as the run takes it
+    const char* year;
+  } cases[] = {
+      {"C:\\DOS\\ORVDOS\\COMPA\\", "C:\\DOS\\ORVDOS\\COMPA", "2003"},
+      {"C:\\DOS\\ORVDOS\\COMPA", "C:\\DOS\\ORVDOS\\COMPA", "2003"},
+      {"c:\\dos\\orvdos\\compa\\\\", "c:\\dos\\orvdos\\compa", "2003"},
+      {"C:\\DOS\\ORVDOS\\COMPA/", "C:\\DOS\\ORVDOS\\COMPA", "2003"},
+  };
+  const auto dosBefore = FolderContents("C:\\DOS");
+  int run = 0;
+  for (const auto& c : cases) {
+    const AnsiString target = "C:\\ORVWIN\\RUN" + rtl::IntToStr(++run);
+    TypeInto(*tranfrm_->OMaskEdit1, c.typed);
+    TypeInto(*tranfrm_->OMaskEdit2, target);
+    ClickStart();
+    ASSERT_EQ(modal.ShownWindows().size(), static_cast<std::size_t>(run)) << c.typed;
+    EXPECT_EQ(modal.ShownWindows().back().text, T("โอนย้ายข้อมูลเรียบร้อย")) << c.typed;
+    EXPECT_EQ(tranfrm_->DosLabel->Caption(), c.typed);
+    EXPECT_EQ(tranfrm_->ADBF->DatabaseName(), c.folder);
+    EXPECT_EQ(tranfrm_->FDosParentDir, AnsiString(c.folder).substr(0, AnsiString(c.folder).size() - 6)) << c.typed;
+    EXPECT_EQ(TableRows(target + ".MDB", "CONFIG", {"ACCYR"}), (std::vector<std::vector<AnsiString>>{{c.year}}))
+        << c.typed;
+    EXPECT_EQ(TableRows(target + ".MDB", "APMST", {"ACCID"}).size(), 0u);
+  }
+  EXPECT_EQ(FolderContents("C:\\DOS"), dosBefore);
+}
+
+TEST_F(Run, ADriveRootKeepsItsBackslashAndIsItsOwnParent) {
+  // The company lies at the root of D:, the lists beside it; their line with an empty folder
+  // name is the company's.
+  MakeDosFolder("D:\\");
+  WriteFile("D:\\DBFPRO.TBL", "COMPA;A;B;1999\r\n;A;B;2004\r\n");
+  MakeTemplate("C:\\ORVWIN\\");
+  MakeMap();
+  CreateWindows();
+  tranfrm_->Show();
+  const auto dosBefore = FolderContents("D:\\");
+  for (const char* typed : {"D:\\", "D:\\\\"}) {
+    TypeInto(*tranfrm_->OMaskEdit1, typed);
+    ClickStart();
+    ASSERT_FALSE(modal.ShownWindows().empty());
+    EXPECT_EQ(modal.ShownWindows().back().text, T("โอนย้ายข้อมูลเรียบร้อย")) << typed;
+    EXPECT_EQ(tranfrm_->ADBF->DatabaseName(), "D:\\");
+    EXPECT_EQ(tranfrm_->FDosParentDir, "D:");
+    EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"ACCYR"}), (std::vector<std::vector<AnsiString>>{{"2004"}}));
+    rtl::DeleteFile("C:\\ORVWIN\\DATA2002.MDB");
+  }
+  EXPECT_EQ(FolderContents("D:\\"), dosBefore);
 }
 
 }  // namespace

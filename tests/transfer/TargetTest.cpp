@@ -30,11 +30,6 @@ class Target : public TransferFixture {
     rtl::TUntypedFile::SetWriteHookForTesting(nullptr);
     TransferFixture::TearDown();
   }
-  void TypeInto(TOMaskEdit& field, const AnsiString& text) {
-    field.SetFocus();
-    field.Perform(vcl::EM_SETSEL, 0, -1);
-    vcl::TypeText(field, text);
-  }
   void AnswerWithEnter() {
     modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
   }
