@@ -94,7 +94,38 @@ void TTRANFRM::Sp1Click(vcl::TObject* sender) {
   rtl::SetCurrentDir(saved);
 }
 
-void TTRANFRM::Button1Click(vcl::TObject*) {
+void TTRANFRM::Button1Click(vcl::TObject* sender) {
+  try {
+    RunTransfer(sender);
+  } catch (...) {
+    // The error's text follows through the default error handling; the window is ready for
+    // another try by then.
+    EndFailedRun();
+    throw;
+  }
+}
+
+void TTRANFRM::EndFailedRun() {
+  // Closing the tables and disconnecting keeps what was posted, as the run leaves it, and
+  // releases the target file.
+  try {
+    TTMP->Close();
+    UNPR->Close();
+    ORVTB->Close();
+    ADBF->Close();
+    A2DBF->Close();
+    ORVMDB->SetConnected(false);
+  } catch (const std::exception&) {
+  }
+  UNPR->SetTableName("UNPR");
+  UNPR->SetIndexName("");
+  vcl::Screen->SetCursor(vcl::crDefault);
+  STAT1->SetPosition(0);
+  Label4->SetCaption("");
+  Button1->SetEnabled(true);
+}
+
+void TTRANFRM::RunTransfer(vcl::TObject*) {
   if (!CheckDosFolder()) {
     OMaskEdit1->SetFocus();
     return;

@@ -106,13 +106,43 @@ TEST_F(Run, ASecondRunOnTheSameTargetEndsAtTheDuplicateLedgerRow) {
   EXPECT_EQ(modal.ShownWindows()[1].text, T("ฐานข้อมูลนี้มีอยู่แล้ว เลือก OK เพื่อยืนยันการโอนย้าย"));
   EXPECT_NE(modal.ShownWindows()[2].text.find("GLMST"), std::string::npos) << modal.ShownWindows()[2].text;
   EXPECT_EQ(tranfrm_->MdbLabel->Caption(), "C:\\ORVWIN\\DATA2002");
-  EXPECT_FALSE(tranfrm_->Button1->Enabled());
-  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crHourGlass);
-  EXPECT_TRUE(tranfrm_->ORVMDB->Connected());
-  // Closing the window closes the tables; the database goes with the window.
+  // The window is idle again, the target released with what the run had posted.
+  EXPECT_TRUE(tranfrm_->Button1->Enabled());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+  EXPECT_FALSE(tranfrm_->ORVMDB->Connected());
+  EXPECT_FALSE(tranfrm_->ORVTB->Active());
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
   tranfrm_->Close();
   EXPECT_FALSE(tranfrm_->ORVTB->Active());
-  vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+TEST_F(Run, AnErrorLeavesTheWindowReadyAndTheDosFolderAsItWasForASecondTry) {
+  CreateWindowsWithDefaults();
+  tranfrm_->Show();
+  // No CONFIG.DAT in the company folder or its parent: the settings step fails after the
+  // template copy has set the step label and the bar.
+  rtl::DeleteFile("C:\\ORV45C\\DATASMPL\\CONFIG.DAT");
+  const auto dosBefore = FolderContents("C:\\ORV45C");
+  ClickStart();
+  ASSERT_EQ(modal.ShownWindows().size(), 1u);
+  EXPECT_EQ(modal.ShownWindows()[0].text, "File not found");
+  EXPECT_TRUE(tranfrm_->Button1->Enabled());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+  EXPECT_EQ(tranfrm_->Label4->Caption(), "");
+  EXPECT_EQ(tranfrm_->STAT1->Position(), 0);
+  EXPECT_FALSE(tranfrm_->ORVMDB->Connected());
+  EXPECT_EQ(tranfrm_->UNPR->TableName(), "UNPR");
+  EXPECT_EQ(FolderContents("C:\\ORV45C"), dosBefore);
+
+  // The settings put back and another target typed: the same window runs to its end.
+  WriteFile("C:\\ORV45C\\DATASMPL\\CONFIG.DAT", "SACCMTH;1\r\n");
+  TypeInto(*tranfrm_->OMaskEdit2, "c:\\orvwin\\data2003");
+  ClickStart();
+  ASSERT_EQ(modal.ShownWindows().size(), 2u);
+  EXPECT_EQ(modal.ShownWindows()[1].text, T("โอนย้ายข้อมูลเรียบร้อย"));
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2003.MDB", "GLMST", {"GLID"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
+  EXPECT_TRUE(tranfrm_->Button1->Enabled());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
 }
 
 TEST_F(Run, AFolderTypedWithATrailingBackslashRunsAsWithout) {
