@@ -148,6 +148,41 @@ TEST_F(Target, AnExistingFileThatIsNoDatabaseEndsTheRunWithTheWindowIdle) {
   EXPECT_EQ(SizeOf("C:\\ORVWIN\\DATA2002.MDB"), 14u);
 }
 
+TEST_F(Target, ATemplateThatIsNoDatabaseIsRefusedBeforeAnythingIsCopied) {
+  std::ifstream in(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"), std::ios::binary);
+  const std::string good(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(good.size(), 4096u);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a text", "not a database"},
+      {"an empty file", ""},
+      {"a database cut short", good.substr(0, 4096)},
+  };
+  const auto dosBefore = FolderContents("C:\\ORV45C");
+  for (const auto& c : cases) {
+    WriteFile("C:\\ORVWIN\\STDDB\\NEW.MDB", c.bytes);
+    const std::size_t shown = Messages().size();
+    AnswerWithEnter();
+    vcl::Click(*tranfrm_->Button1);
+    ASSERT_EQ(Messages().size(), shown + 1) << c.what;
+    EXPECT_NE(Messages().back().find("C:\\ORVWIN\\STDDB\\NEW.MDB"), std::string::npos) << c.what << ": " << Messages().back();
+    EXPECT_FALSE(Exists("C:\\ORVWIN\\DATA2002.MDB")) << c.what;
+    EXPECT_EQ(SizeOf("C:\\ORVWIN\\STDDB\\NEW.MDB"), c.bytes.size()) << c.what;
+    EXPECT_EQ(tranfrm_->Label4->Caption(), "") << c.what;
+    EXPECT_TRUE(tranfrm_->Button1->Enabled()) << c.what;
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault) << c.what;
+  }
+  EXPECT_EQ(FolderContents("C:\\ORV45C"), dosBefore);
+  // The template put right: the same window makes the target from it.
+  WriteFile("C:\\ORVWIN\\STDDB\\NEW.MDB", good);
+  AnswerWithEnter();
+  vcl::Click(*tranfrm_->Button1);
+  ASSERT_EQ(Messages().size(), std::size(cases) + 1);
+  EXPECT_EQ(Messages().back(), T("โอนย้ายข้อมูลเรียบร้อย"));
+}
+
 // The bar's position before each block written, the block sizes, and the position at the end.
 struct CopyTrace {
   std::vector<std::size_t> blocks;
