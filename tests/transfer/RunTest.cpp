@@ -99,9 +99,11 @@ TEST_F(Run, ASecondRunOnTheSameTargetEndsAtTheDuplicateLedgerRow) {
   ClickStart();
   // The same paths again: the target exists now; OK converts into it, and the template's key
   // refuses a second ledger row 3999, which ends the run with the error's text.
+  const auto dosBefore = FolderContents("C:\\ORV45C");
   modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
   modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
   vcl::Click(*tranfrm_->Button1);
+  EXPECT_EQ(FolderContents("C:\\ORV45C"), dosBefore);
   ASSERT_EQ(modal.ShownWindows().size(), 3u);
   EXPECT_EQ(modal.ShownWindows()[1].text, T("ฐานข้อมูลนี้มีอยู่แล้ว เลือก OK เพื่อยืนยันการโอนย้าย"));
   EXPECT_NE(modal.ShownWindows()[2].text.find("GLMST"), std::string::npos) << modal.ShownWindows()[2].text;

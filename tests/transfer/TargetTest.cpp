@@ -138,9 +138,11 @@ TEST_F(Target, AnExistingTargetRefusedWithCancelOrEscIsLeftAlone) {
 
 TEST_F(Target, AnExistingFileThatIsNoDatabaseEndsTheRunWithTheWindowIdle) {
   WriteFile("C:\\ORVWIN\\DATA2002.MDB", "not a database");
+  const auto dosBefore = FolderContents("C:\\ORV45C");
   AnswerWithEnter();  // OK: convert into it
   AnswerWithEnter();  // the database layer's error
   vcl::Click(*tranfrm_->Button1);
+  EXPECT_EQ(FolderContents("C:\\ORV45C"), dosBefore);
   ASSERT_EQ(modal.ShownWindows().size(), 2u);
   EXPECT_NE(modal.ShownWindows()[1].text.find("DATA2002"), std::string::npos) << modal.ShownWindows()[1].text;
   EXPECT_TRUE(tranfrm_->Button1->Enabled());
