@@ -2,6 +2,7 @@
 
 #include "controls/SystemControls.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Paths.h"
 #include "platform/vcl/TypeInfo.h"
 #include "transfer/DIRUN.h"
 
@@ -82,6 +83,8 @@ void TTRANFRM::FormClose(vcl::TObject*, vcl::TCloseAction&) {
 
 void TTRANFRM::OMaskEdit1Change(vcl::TObject*) { DosLabel->SetCaption(OMaskEdit1->Text()); }
 
+AnsiString TTRANFRM::DosFolder() const { return rtl::ExcludeTrailingPathDelimiter(DosLabel->Caption()); }
+
 void TTRANFRM::OMaskEdit2Change(vcl::TObject*) { MdbLabel->SetCaption(OMaskEdit2->Text()); }
 
 void TTRANFRM::Sp1Click(vcl::TObject* sender) {
@@ -91,7 +94,38 @@ void TTRANFRM::Sp1Click(vcl::TObject* sender) {
   rtl::SetCurrentDir(saved);
 }
 
-void TTRANFRM::Button1Click(vcl::TObject*) {
+void TTRANFRM::Button1Click(vcl::TObject* sender) {
+  try {
+    RunTransfer(sender);
+  } catch (...) {
+    // The error's text follows through the default error handling; the window is ready for
+    // another try by then.
+    EndFailedRun();
+    throw;
+  }
+}
+
+void TTRANFRM::EndFailedRun() {
+  // Closing the tables and disconnecting keeps what was posted, as the run leaves it, and
+  // releases the target file.
+  try {
+    TTMP->Close();
+    UNPR->Close();
+    ORVTB->Close();
+    ADBF->Close();
+    A2DBF->Close();
+    ORVMDB->SetConnected(false);
+  } catch (const std::exception&) {
+  }
+  UNPR->SetTableName("UNPR");
+  UNPR->SetIndexName("");
+  vcl::Screen->SetCursor(vcl::crDefault);
+  STAT1->SetPosition(0);
+  Label4->SetCaption("");
+  Button1->SetEnabled(true);
+}
+
+void TTRANFRM::RunTransfer(vcl::TObject*) {
   if (!CheckDosFolder()) {
     OMaskEdit1->SetFocus();
     return;
@@ -101,8 +135,8 @@ void TTRANFRM::Button1Click(vcl::TObject*) {
   if (rtl::Pos(".MDB", target) > 0) target.resize(target.size() - 4);
   MdbLabel->SetCaption(target);
 
-  ADBF->SetDatabaseName(DosLabel->Caption());
-  A2DBF->SetDatabaseName(DosLabel->Caption());
+  ADBF->SetDatabaseName(DosFolder());
+  A2DBF->SetDatabaseName(DosFolder());
   ORVMDB->SetDatabaseName(MdbLabel->Caption());
   ORVMDB->SetConnected(true);
 

@@ -126,6 +126,14 @@ class TTRANFRM : public vcl::TForm {
 
  private:
   bool mapFieldsDeclared_ = false;
+  // The DOS data folder of DosLabel as the run takes it: without the separators it ends with,
+  // so that its parent and its name come out as for the folder typed without them (a root such
+  // as C:\ keeps its one).
+  rtl::AnsiString DosFolder() const;
+  // The run of the start button; an error ends it where it occurs.
+  void RunTransfer(vcl::TObject* sender);
+  // After an error has ended the run: tables closed, the target disconnected, the window idle.
+  void EndFailedRun();
   // Closes ORVTB, opens it on TABLE, appends a row (or edits the first one), sets the fields
   // as text and posts it.
   void WriteFixedRow(const rtl::AnsiString& table, bool editFirstRow,

@@ -80,7 +80,7 @@ const std::pair<const char*, const char*> kTypeLists[] = {
 
 void TTRANFRM::TransferSettings() {
   rtl::TStringList items;
-  const AnsiString dosFolder = DosLabel->Caption();
+  const AnsiString dosFolder = DosFolder();
   AnsiString settingsFile = dosFolder + "\\CONFIG.DAT";
   FDosParentDir = GetDosParentDir();
   const std::size_t lastBackslash = dosFolder.rfind('\\');
@@ -157,7 +157,7 @@ void TTRANFRM::TransferSettings() {
 }
 
 AnsiString TTRANFRM::GetDosParentDir() {
-  const AnsiString folder = DosLabel->Caption();
+  const AnsiString folder = DosFolder();
   const std::size_t lastBackslash = folder.rfind('\\');
   if (lastBackslash == AnsiString::npos) return "";
   return folder.substr(0, lastBackslash);

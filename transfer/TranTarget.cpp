@@ -1,5 +1,6 @@
 // The frame of a run: the DOS folder check, the target database file (a copy of the
 // template, or an existing database the user confirms), and the compaction at the end.
+#include "platform/db/DAODatabase.h"
 #include "platform/db/DBEngine.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
@@ -21,10 +22,20 @@ void DiscardPartialCopy(rtl::TUntypedFile& destination, const AnsiString& path) 
   }
   rtl::DeleteFile(path);
 }
+
+// A template that is no database of this system would stand as the target: connecting to it
+// raises the database layer's error, which names it, before anything is copied.
+void CheckTemplateDatabase(const AnsiString& templatePath) {
+  db::TDAODatabase check;
+  check.SetReadOnly(true);
+  check.SetDatabaseName(templatePath);
+  check.Open();
+  check.Close();
+}
 }  // namespace
 
 bool TTRANFRM::CheckDosFolder() {
-  const AnsiString folder = DosLabel->Caption();
+  const AnsiString folder = DosFolder();
   if (rtl::FileExists(folder + "\\ARMST.DBF")) return true;
   vcl::ShowMessage(T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ฐานข้อมูล ORVANTA "));
   return false;
@@ -49,6 +60,7 @@ bool TTRANFRM::PrepareTargetDatabase() {
     OMaskEdit2->SetFocus();
     return false;
   }
+  CheckTemplateDatabase(templatePath);
   Label4->SetCaption(T("กำลังสร้างแฟ้มข้อมูล"));
   CopyFileWithProgress(templatePath, target, STAT1);
   return true;

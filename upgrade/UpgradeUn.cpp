@@ -35,9 +35,29 @@ void TUpgradeFrm::EnableCommands(bool enabled) {
   Button4->SetEnabled(enabled);
 }
 
+void TUpgradeFrm::EndFailedRun() {
+  // The run's databases are released, so that another try can open them again.
+  for (db::TDAODatabase* database : {&DB, &DBSTD}) {
+    try {
+      database->Close();
+    } catch (const std::exception&) {
+    }
+  }
+  SetBusyCursor(false);
+  ShowStatus("", true);
+  Pg1->SetPosition(0);
+  EnableCommands(true);
+}
+
 void TUpgradeFrm::Button3Click(vcl::TObject*) {
   EnableCommands(false);
-  UpgradeAllDatabases();
+  try {
+    UpgradeAllDatabases();
+  } catch (...) {
+    // The error's text follows through the default error handling, the window usable again.
+    EndFailedRun();
+    throw;
+  }
 }
 
 void TUpgradeFrm::Button4Click(vcl::TObject*) {
@@ -47,7 +67,12 @@ void TUpgradeFrm::Button4Click(vcl::TObject*) {
   if (!chosen) return;
   Olabel2->SetCaption(OD1->FileName);
   EnableCommands(false);
-  if (!UpgradeChosenDatabase(OD1->FileName)) EnableCommands(true);
+  try {
+    if (!UpgradeChosenDatabase(OD1->FileName)) EnableCommands(true);
+  } catch (...) {
+    EndFailedRun();
+    throw;
+  }
 }
 
 rtl::AnsiString TUpgradeFrm::CompanyFileText() const { return Olabel2->Caption(); }

@@ -42,6 +42,9 @@ class TUpgradeFrm : public vcl::TForm, public TUpgradeRun {
 
  private:
   void EnableCommands(bool enabled);
+  // After an error has ended a run: databases closed, cursor, status line and bar back, the
+  // commands enabled.
+  void EndFailedRun();
   // The folder the program was started in, taken when the window is first shown.
   rtl::AnsiString workingFolder_;
 };

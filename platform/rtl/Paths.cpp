@@ -14,13 +14,7 @@ bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 AnsiString ExtractFilePath(std::string_view path) { return AnsiString(path.substr(0, NameStart(path))); }
 
-AnsiString ExtractFileDir(std::string_view path) {
-  AnsiString dir = ExtractFilePath(path);
-  const bool driveRoot = dir.size() == 3 && dir[1] == ':';
-  const bool hostRoot = dir.size() == 1 && IsPathSeparator(dir[0]);
-  if (!dir.empty() && IsPathSeparator(dir.back()) && !driveRoot && !hostRoot) dir.pop_back();
-  return dir;
-}
+AnsiString ExtractFileDir(std::string_view path) { return ExcludeTrailingPathDelimiter(ExtractFilePath(path)); }
 
 AnsiString ExtractFileName(std::string_view path) { return AnsiString(path.substr(NameStart(path))); }
 
@@ -47,6 +41,13 @@ AnsiString IncludeTrailingPathDelimiter(std::string_view path) {
   AnsiString p(path);
   if (!p.empty() && !IsPathSeparator(p.back()) && p.back() != ':') p += '\\';
   return p;
+}
+
+AnsiString ExcludeTrailingPathDelimiter(std::string_view path) {
+  // What a root keeps: the drive and one separator, or the one separator of the host root.
+  const std::size_t root = ExtractFileDrive(path).size() + 1;
+  while (path.size() > root && IsPathSeparator(path.back())) path.remove_suffix(1);
+  return AnsiString(path);
 }
 
 }  // namespace rtl

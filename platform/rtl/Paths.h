@@ -21,5 +21,7 @@ AnsiString ExtractFileDrive(std::string_view path);
 AnsiString ChangeFileExt(std::string_view path, std::string_view ext);
 // Appends '\' unless the path is empty or already ends with a separator or ':'.
 AnsiString IncludeTrailingPathDelimiter(std::string_view path);
+// The path without the separators it ends with; a root keeps its one ("C:\\", "\\", "/").
+AnsiString ExcludeTrailingPathDelimiter(std::string_view path);
 
 }  // namespace rtl

@@ -65,6 +65,23 @@ int Pos(std::string_view sub, std::string_view s) {
 
 AnsiString IntToStr(std::int64_t value) { return std::to_string(value); }
 
+AnsiString VisibleText(std::string_view s) {
+  static const char kHex[] = "0123456789ABCDEF";
+  AnsiString out;
+  out.reserve(s.size());
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 AnsiString T(std::string_view utf8) { return FromUtf8(utf8); }
 
 }  // namespace rtl

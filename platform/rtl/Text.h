@@ -31,6 +31,10 @@ int Pos(std::string_view sub, std::string_view s);
 
 AnsiString IntToStr(std::int64_t value);
 
+// The text with its control bytes (below 32, and 127) written as \xHH, so that a message
+// quoting a value shows all of it, a NUL included.
+AnsiString VisibleText(std::string_view s);
+
 // Convert a UTF-8 literal of the source code into an 874 text, once.
 AnsiString T(std::string_view utf8);
 

@@ -59,8 +59,8 @@ std::string_view TApolloField::Raw() const {
 }
 
 void TApolloField::Fail(std::string_view raw, const char* what) const {
-  throw rtl::EConvertError(rtl::Format("'%.*s' in field %s of %s, record %d, %s", static_cast<int>(raw.size()),
-                                       raw.data(), name_.c_str(), table_->fileName_.c_str(), table_->RecNo(), what));
+  throw rtl::EConvertError("'" + rtl::VisibleText(raw) + "' in field " + name_ + " of " + table_->fileName_ +
+                           rtl::Format(", record %d, %s", table_->RecNo(), what));
 }
 
 rtl::AnsiString TApolloField::Text() const {

@@ -4,6 +4,7 @@
 
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Text.h"
 #include "platform/vcl/UserInput.h"
 #include "tests/transfer/TransferFixture.h"
@@ -98,20 +99,112 @@ TEST_F(Run, ASecondRunOnTheSameTargetEndsAtTheDuplicateLedgerRow) {
   ClickStart();
   // The same paths again: the target exists now; OK converts into it, and the template's key
   // refuses a second ledger row 3999, which ends the run with the error's text.
+  const auto dosBefore = FolderContents("C:\\ORV45C");
   modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
   modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
   vcl::Click(*tranfrm_->Button1);
+  EXPECT_EQ(FolderContents("C:\\ORV45C"), dosBefore);
   ASSERT_EQ(modal.ShownWindows().size(), 3u);
   EXPECT_EQ(modal.ShownWindows()[1].text, T("ฐานข้อมูลนี้มีอยู่แล้ว เลือก OK เพื่อยืนยันการโอนย้าย"));
   EXPECT_NE(modal.ShownWindows()[2].text.find("GLMST"), std::string::npos) << modal.ShownWindows()[2].text;
   EXPECT_EQ(tranfrm_->MdbLabel->Caption(), "C:\\ORVWIN\\DATA2002");
-  EXPECT_FALSE(tranfrm_->Button1->Enabled());
-  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crHourGlass);
-  EXPECT_TRUE(tranfrm_->ORVMDB->Connected());
-  // Closing the window closes the tables; the database goes with the window.
+  // The window is idle again, the target released with what the run had posted.
+  EXPECT_TRUE(tranfrm_->Button1->Enabled());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+  EXPECT_FALSE(tranfrm_->ORVMDB->Connected());
+  EXPECT_FALSE(tranfrm_->ORVTB->Active());
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
   tranfrm_->Close();
   EXPECT_FALSE(tranfrm_->ORVTB->Active());
-  vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+TEST_F(Run, AnErrorLeavesTheWindowReadyAndTheDosFolderAsItWasForASecondTry) {
+  CreateWindowsWithDefaults();
+  tranfrm_->Show();
+  // No CONFIG.DAT in the company folder or its parent: the settings step fails after the
+  // template copy has set the step label and the bar.
+  rtl::DeleteFile("C:\\ORV45C\\DATASMPL\\CONFIG.DAT");
+  const auto dosBefore = FolderContents("C:\\ORV45C");
+  ClickStart();
+  ASSERT_EQ(modal.ShownWindows().size(), 1u);
+  EXPECT_EQ(modal.ShownWindows()[0].text, "File not found");
+  EXPECT_TRUE(tranfrm_->Button1->Enabled());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+  EXPECT_EQ(tranfrm_->Label4->Caption(), "");
+  EXPECT_EQ(tranfrm_->STAT1->Position(), 0);
+  EXPECT_FALSE(tranfrm_->ORVMDB->Connected());
+  EXPECT_EQ(tranfrm_->UNPR->TableName(), "UNPR");
+  EXPECT_EQ(FolderContents("C:\\ORV45C"), dosBefore);
+
+  // The settings put back and another target typed: the same window runs to its end.
+  WriteFile("C:\\ORV45C\\DATASMPL\\CONFIG.DAT", "SACCMTH;1\r\n");
+  TypeInto(*tranfrm_->OMaskEdit2, "c:\\orvwin\\data2003");
+  ClickStart();
+  ASSERT_EQ(modal.ShownWindows().size(), 2u);
+  EXPECT_EQ(modal.ShownWindows()[1].text, T("โอนย้ายข้อมูลเรียบร้อย"));
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2003.MDB", "GLMST", {"GLID"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
+  EXPECT_TRUE(tranfrm_->Button1->Enabled());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+}
+
+TEST_F(Run, AFolderTypedWithATrailingBackslashRunsAsWithout) {
+  // The company folder's parent holds the lists; its line for the company gives the year.
+  MakeDosFolder("C:\\DOS\\ORVDOS\\COMPA");
+  WriteFile("C:\\DOS\\ORVDOS\\DBFPRO.TBL", "OTHER;A;B;1999\r\nCOMPA;A;B;2003\r\n");
+  MakeTemplate("C:\\ORVWIN\\");
+  MakeMap();
+  CreateWindows();
+  tranfrm_->Show();
+  const struct {
+    const char* typed;
+    const char* folder;  // as the run takes it
+    const char* year;
+  } cases[] = {
+      {"C:\\DOS\\ORVDOS\\COMPA\\", "C:\\DOS\\ORVDOS\\COMPA", "2003"},
+      {"C:\\DOS\\ORVDOS\\COMPA", "C:\\DOS\\ORVDOS\\COMPA", "2003"},
+      {"c:\\dos\\orvdos\\compa\\\\", "c:\\dos\\orvdos\\compa", "2003"},
+      {"C:\\DOS\\ORVDOS\\COMPA/", "C:\\DOS\\ORVDOS\\COMPA", "2003"},
+  };
+  const auto dosBefore = FolderContents("C:\\DOS");
+  int run = 0;
+  for (const auto& c : cases) {
+    const AnsiString target = "C:\\ORVWIN\\RUN" + rtl::IntToStr(++run);
+    TypeInto(*tranfrm_->OMaskEdit1, c.typed);
+    TypeInto(*tranfrm_->OMaskEdit2, target);
+    ClickStart();
+    ASSERT_EQ(modal.ShownWindows().size(), static_cast<std::size_t>(run)) << c.typed;
+    EXPECT_EQ(modal.ShownWindows().back().text, T("โอนย้ายข้อมูลเรียบร้อย")) << c.typed;
+    EXPECT_EQ(tranfrm_->DosLabel->Caption(), c.typed);
+    EXPECT_EQ(tranfrm_->ADBF->DatabaseName(), c.folder);
+    EXPECT_EQ(tranfrm_->FDosParentDir, AnsiString(c.folder).substr(0, AnsiString(c.folder).size() - 6)) << c.typed;
+    EXPECT_EQ(TableRows(target + ".MDB", "CONFIG", {"ACCYR"}), (std::vector<std::vector<AnsiString>>{{c.year}}))
+        << c.typed;
+    EXPECT_EQ(TableRows(target + ".MDB", "APMST", {"ACCID"}).size(), 0u);
+  }
+  EXPECT_EQ(FolderContents("C:\\DOS"), dosBefore);
+}
+
+TEST_F(Run, ADriveRootKeepsItsBackslashAndIsItsOwnParent) {
+  // The company lies at the root of D:, the lists beside it; their line with an empty folder
+  // name is the company's.
+  MakeDosFolder("D:\\");
+  WriteFile("D:\\DBFPRO.TBL", "COMPA;A;B;1999\r\n;A;B;2004\r\n");
+  MakeTemplate("C:\\ORVWIN\\");
+  MakeMap();
+  CreateWindows();
+  tranfrm_->Show();
+  const auto dosBefore = FolderContents("D:\\");
+  for (const char* typed : {"D:\\", "D:\\\\"}) {
+    TypeInto(*tranfrm_->OMaskEdit1, typed);
+    ClickStart();
+    ASSERT_FALSE(modal.ShownWindows().empty());
+    EXPECT_EQ(modal.ShownWindows().back().text, T("โอนย้ายข้อมูลเรียบร้อย")) << typed;
+    EXPECT_EQ(tranfrm_->ADBF->DatabaseName(), "D:\\");
+    EXPECT_EQ(tranfrm_->FDosParentDir, "D:");
+    EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "CONFIG", {"ACCYR"}), (std::vector<std::vector<AnsiString>>{{"2004"}}));
+    rtl::DeleteFile("C:\\ORVWIN\\DATA2002.MDB");
+  }
+  EXPECT_EQ(FolderContents("D:\\"), dosBefore);
 }
 
 }  // namespace

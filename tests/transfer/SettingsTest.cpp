@@ -142,7 +142,8 @@ TEST_F(Settings, FailuresEndTheStepBeforeTheRowIsPosted) {
 
 TEST_F(Settings, ParentFolder) {
   const std::pair<const char*, const char*> cases[] = {
-      {"C:\\ORV45C\\DATASMPL", "C:\\ORV45C"}, {"C:\\", "C:"}, {"DATA", ""}, {"\\DATA", ""}, {"A\\B\\", "A\\B"}};
+      {"C:\\ORV45C\\DATASMPL", "C:\\ORV45C"}, {"C:\\", "C:"}, {"DATA", ""}, {"\\DATA", ""}, {"A\\B\\", "A"},
+      {"C:\\DOS\\ORVDOS\\COMPA\\", "C:\\DOS\\ORVDOS"}, {"C:\\ORV45C\\\\", "C:"}};
   for (const auto& [folder, parent] : cases) {
     tranfrm_->DosLabel->SetCaption(folder);
     EXPECT_EQ(tranfrm_->GetDosParentDir(), parent) << folder;

@@ -30,11 +30,6 @@ class Target : public TransferFixture {
     rtl::TUntypedFile::SetWriteHookForTesting(nullptr);
     TransferFixture::TearDown();
   }
-  void TypeInto(TOMaskEdit& field, const AnsiString& text) {
-    field.SetFocus();
-    field.Perform(vcl::EM_SETSEL, 0, -1);
-    vcl::TypeText(field, text);
-  }
   void AnswerWithEnter() {
     modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
   }
@@ -143,14 +138,51 @@ TEST_F(Target, AnExistingTargetRefusedWithCancelOrEscIsLeftAlone) {
 
 TEST_F(Target, AnExistingFileThatIsNoDatabaseEndsTheRunWithTheWindowIdle) {
   WriteFile("C:\\ORVWIN\\DATA2002.MDB", "not a database");
+  const auto dosBefore = FolderContents("C:\\ORV45C");
   AnswerWithEnter();  // OK: convert into it
   AnswerWithEnter();  // the database layer's error
   vcl::Click(*tranfrm_->Button1);
+  EXPECT_EQ(FolderContents("C:\\ORV45C"), dosBefore);
   ASSERT_EQ(modal.ShownWindows().size(), 2u);
   EXPECT_NE(modal.ShownWindows()[1].text.find("DATA2002"), std::string::npos) << modal.ShownWindows()[1].text;
   EXPECT_TRUE(tranfrm_->Button1->Enabled());
   EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
   EXPECT_EQ(SizeOf("C:\\ORVWIN\\DATA2002.MDB"), 14u);
+}
+
+TEST_F(Target, ATemplateThatIsNoDatabaseIsRefusedBeforeAnythingIsCopied) {
+  std::ifstream in(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"), std::ios::binary);
+  const std::string good(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(good.size(), 4096u);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a text", "not a database"},
+      {"an empty file", ""},
+      {"a database cut short", good.substr(0, 4096)},
+  };
+  const auto dosBefore = FolderContents("C:\\ORV45C");
+  for (const auto& c : cases) {
+    WriteFile("C:\\ORVWIN\\STDDB\\NEW.MDB", c.bytes);
+    const std::size_t shown = Messages().size();
+    AnswerWithEnter();
+    vcl::Click(*tranfrm_->Button1);
+    ASSERT_EQ(Messages().size(), shown + 1) << c.what;
+    EXPECT_NE(Messages().back().find("C:\\ORVWIN\\STDDB\\NEW.MDB"), std::string::npos) << c.what << ": " << Messages().back();
+    EXPECT_FALSE(Exists("C:\\ORVWIN\\DATA2002.MDB")) << c.what;
+    EXPECT_EQ(SizeOf("C:\\ORVWIN\\STDDB\\NEW.MDB"), c.bytes.size()) << c.what;
+    EXPECT_EQ(tranfrm_->Label4->Caption(), "") << c.what;
+    EXPECT_TRUE(tranfrm_->Button1->Enabled()) << c.what;
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault) << c.what;
+  }
+  EXPECT_EQ(FolderContents("C:\\ORV45C"), dosBefore);
+  // The template put right: the same window makes the target from it.
+  WriteFile("C:\\ORVWIN\\STDDB\\NEW.MDB", good);
+  AnswerWithEnter();
+  vcl::Click(*tranfrm_->Button1);
+  ASSERT_EQ(Messages().size(), std::size(cases) + 1);
+  EXPECT_EQ(Messages().back(), T("โอนย้ายข้อมูลเรียบร้อย"));
 }
 
 // The bar's position before each block written, the block sizes, and the position at the end.

@@ -187,4 +187,22 @@ void TransferFixture::ClickStart() {
   vcl::Click(*tranfrm_->Button1);
 }
 
+void TransferFixture::TypeInto(TOMaskEdit& field, const rtl::AnsiString& text) {
+  field.SetFocus();
+  field.Perform(vcl::EM_SETSEL, 0, -1);
+  vcl::TypeText(field, text);
+}
+
+std::map<std::string, std::string> TransferFixture::FolderContents(const rtl::AnsiString& folder) const {
+  std::map<std::string, std::string> contents;
+  const std::filesystem::path root = Host(folder);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    contents[std::filesystem::relative(entry.path(), root).string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return contents;
+}
+
 }  // namespace transfer_test

@@ -4,6 +4,7 @@
 // from their descriptions, and a scripted modal handler that answers the message boxes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ class TransferFixture : public ::testing::Test {
                                                       std::vector<const char*> fields) const;
   // Clicks the start button; the boxes that follow are answered with Enter.
   void ClickStart();
+  // Replaces the whole text of a path field by typing, as a user does.
+  void TypeInto(TOMaskEdit& field, const rtl::AnsiString& text);
+  // Every file under FOLDER (a system path) by its path inside it, with its bytes: equal
+  // before and after a run when the run left the folder as it was.
+  std::map<std::string, std::string> FolderContents(const rtl::AnsiString& folder) const;
 
   // MAP.mdb in the working folder (from kMapSchema plus the given ROW lines).
   void MakeMap(const std::string& rows = "") const;

@@ -234,8 +234,53 @@ TEST_F(UpgradeWindow, FolderWithoutMenuDatabaseIsReportedBeforeAnyFileIsTouched)
   // The full path, in one form.
   EXPECT_EQ(Messages()[0], rtl::T("ไม่พบแฟ้ม ") + rtl::FromUtf8(folder.File("CONFIG.MDB")));
   EXPECT_TRUE(form->Showing());
-  EXPECT_TRUE(CommandsDisabled());
+  EXPECT_TRUE(CommandsEnabled());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
   EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+  // The menu database put in place: the same window upgrades the folder.
+  folder.BuildConfig("ROW \"A\", 1, \"FRM1\", \"Y\", \"1\"\n");
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[1], "UPGRADE COMPLETE");
+  EXPECT_FALSE(form->Showing());
+}
+
+TEST_F(UpgradeWindow, AFailedUpgradeLeavesTheWindowReadyForAnotherChoice) {
+  // A table whose column the template lacks: the copy fails while the status line names it
+  // and the hourglass is shown.
+  std::filesystem::create_directory(folder.File("DATA"));
+  folder.Build("DATA/X.MDB", "TABLE ARMST\nFIELD ACCID TEXT 10\nFIELD MOBILE TEXT 20\nROW \"X1\", \"0812345678\"\n");
+  vcl::TCursor cursorAtError = vcl::crDefault;
+  rtl::AnsiString statusAtError = "?";
+  Choose(folder.File("DATA/X.MDB"));
+  modal.Answer([&](vcl::TCustomForm& box) {
+    cursorAtError = vcl::Screen->Cursor();
+    statusAtError = form->Olabel5->Caption();
+    vcl::PressKey(box, vcl::VK_RETURN);
+  });
+  AnswerBoxes(1);  // in case more follows
+  vcl::Click(*form->Button4);
+  const std::vector<rtl::AnsiString> failed = Messages();
+  ASSERT_FALSE(failed.empty());
+  EXPECT_NE(failed.back(), "UPGRADE COMPLETE");
+  EXPECT_TRUE(form->Showing());
+  EXPECT_TRUE(CommandsEnabled());
+  EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+  EXPECT_EQ(cursorAtError, vcl::crDefault);
+  EXPECT_EQ(statusAtError, "");
+  EXPECT_EQ(form->Olabel5->Caption(), "");
+  EXPECT_EQ(form->Pg1->Position(), 0);
+  EXPECT_FALSE(form->DB.Connected());
+  EXPECT_FALSE(form->DBSTD.Connected());
+  // Another choice in the same window: upgraded to its end.
+  Choose(folder.File("A.MDB"));
+  AnswerBoxes(1);
+  vcl::Click(*form->Button4);
+  EXPECT_EQ(Messages().back(), "UPGRADE COMPLETE");
+  EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
+  EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});
+  EXPECT_FALSE(form->Showing());
 }
 
 TEST_F(UpgradeWindow, LeftoverOldCopyStopsTheRunUntouched) {

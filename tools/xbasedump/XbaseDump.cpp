@@ -6,7 +6,8 @@
 //                                              soft seek off and on (deleted records shown and
 //                                              hidden)
 // Texts are shown in UTF-8 from code page 874; other bytes below 0x20 as \xHH. Deleted
-// records are marked [*].
+// records are marked [*]. An error is printed where it occurs and the dump goes on where it
+// can; the exit status is then 1.
 #include <cstdio>
 #include <string>
 
@@ -19,6 +20,14 @@
 namespace {
 
 using namespace xbase;
+
+// Set by every error printed: the dump then exits with 1.
+bool failed = false;
+
+void PrintError(const char* prefix, const rtl::Exception& e) {
+  failed = true;
+  std::printf("%serror: %s\n", prefix, e.Message().c_str());
+}
 
 std::string Shown(std::string_view bytes) {
   std::string safe;
@@ -68,6 +77,7 @@ void PrintTable(Workarea& area) {
             const std::string memo = area.Memo(i);
             std::printf("(memo, %zu bytes) %s", memo.size(), Shown(memo.substr(0, 40)).c_str());
           } catch (const rtl::Exception& e) {
+            failed = true;
             std::printf("(memo: %s)", e.Message().c_str());
           }
         } else {
@@ -77,7 +87,7 @@ void PrintTable(Workarea& area) {
       std::printf("\n");
     }
   } catch (const rtl::Exception& e) {
-    std::printf("error: %s\n", e.Message().c_str());
+    PrintError("", e);
   }
 }
 
@@ -98,7 +108,7 @@ void PrintIndex(NtxIndex& index, bool numeric) {
       std::printf("\n");
     }
   } catch (const rtl::Exception& e) {
-    std::printf("error: %s\n", e.Message().c_str());
+    PrintError("", e);
   }
 }
 
@@ -114,7 +124,7 @@ void PrintSeeks(Workarea& area, const std::string& key) {
         if (area.Eof()) std::printf(", at the end\n");
         else std::printf(", record %u, key %s\n", area.RecNo(), Shown(area.Index()->Key()).c_str());
       } catch (const rtl::Exception& e) {
-        std::printf("seek %s: error: %s\n", Shown(key).c_str(), e.Message().c_str());
+        PrintError(("seek " + Shown(key) + ": ").c_str(), e);
       }
     }
 }
@@ -131,13 +141,13 @@ int main(int argc, char** argv) {
     if (EndsWithNtx(first)) {
       NtxIndex index(OpenFileSource(first, first));
       PrintIndex(index, false);
-      return 0;
+      return failed ? 1 : 0;
     }
     const std::string memo = MemoPath(first);
     Workarea area(std::make_unique<DbfTable>(OpenFileSource(first, first)),
                   [memo] { return OpenFileSource(memo, memo); });
     PrintTable(area);
-    if (argc < 3) return 0;
+    if (argc < 3) return failed ? 1 : 0;
     const std::string ntx = argv[2];
     NtxIndex listing(OpenFileSource(ntx, ntx));
     area.SetIndex(std::make_unique<NtxIndex>(OpenFileSource(ntx, ntx)));
@@ -147,5 +157,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "error: %s\n", e.Message().c_str());
     return 1;
   }
-  return 0;
+  return failed ? 1 : 0;
 }

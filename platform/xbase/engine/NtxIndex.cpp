@@ -63,7 +63,6 @@ NtxIndex::NtxIndex(std::unique_ptr<ByteSource> source) : source_(std::move(sourc
   if (header_.maxItem < 2 || 2 + 2 * items + items * header_.itemSize > kPageSize)
     Damaged(rtl::Format("%u keys of %u bytes do not fit a page", header_.maxItem, ks));
   if (header_.expression.empty()) Damaged("the key expression is empty");
-  maxSteps_ = (size / kPageSize + 1) * items;
   LoadPage(header_.root, 4);
 }
 
@@ -94,16 +93,22 @@ std::shared_ptr<const NtxIndex::Page> NtxIndex::LoadPage(std::uint32_t offset, s
   }
   if (cache_.size() >= kCachedPages) cache_.clear();
   cache_.emplace(offset, page);
+  pagesMet_.insert(offset);
   return page;
+}
+
+void NtxIndex::LeadsBackUp(std::uint64_t pointerAt, std::uint32_t offset) const {
+  Damaged(rtl::Format("the pointer read at file offset %llu leads back up the tree to the page at offset %u",
+                      static_cast<unsigned long long>(pointerAt), offset));
 }
 
 void NtxIndex::Push(std::uint32_t offset, std::uint64_t pointerAt) {
   for (const Frame& f : path_)
-    if (f.offset == offset)
-      Damaged(rtl::Format("the pointer read at file offset %llu leads back up the tree to the page at offset %u",
-                          static_cast<unsigned long long>(pointerAt), offset));
+    if (f.offset == offset) LeadsBackUp(pointerAt, offset);
   if (path_.size() >= kMaxDepth) Damaged(rtl::Format("the tree is deeper than %u levels", kMaxDepth));
   path_.push_back(Frame{LoadPage(offset, pointerAt), offset, 0});
+  // Pages shared by several parents: the walk would grow with the sharing, not the file.
+  if (++pagesEntered_ > pagesMet_.size()) Damaged("the tree reaches some of its pages more than once");
 }
 
 void NtxIndex::DescendLeftmost(std::uint32_t offset, std::uint64_t pointerAt) {
@@ -121,29 +126,27 @@ void NtxIndex::Normalize() {
   while (!path_.empty() && path_.back().slot >= path_.back().page->count) path_.pop_back();
 }
 
-void NtxIndex::CountStep() {
-  if (!path_.empty() && ++steps_ > maxSteps_) Damaged("the tree reaches some of its pages more than once");
-}
-
 unsigned NtxIndex::Depth() {
-  unsigned depth = 0;
+  std::vector<std::uint32_t> levels;
   std::uint32_t offset = header_.root;
   std::uint64_t at = 4;
-  for (; depth < kMaxDepth; ++depth) {
+  for (;;) {
+    // A page met again on the way down is a loop, however deep it lies.
+    if (std::find(levels.begin(), levels.end(), offset) != levels.end()) LeadsBackUp(at, offset);
+    if (levels.size() >= kMaxDepth) Damaged(rtl::Format("the tree is deeper than %u levels", kMaxDepth));
+    levels.push_back(offset);
     auto p = LoadPage(offset, at);
-    if (p->Child(0) == 0) return depth + 1;
+    if (p->Child(0) == 0) return static_cast<unsigned>(levels.size());
     at = std::uint64_t{offset} + p->items[0];
     offset = p->Child(0);
   }
-  Damaged(rtl::Format("the tree is deeper than %u levels", kMaxDepth));
 }
 
 void NtxIndex::First() {
   path_.clear();
-  steps_ = 0;
+  pagesEntered_ = 0;
   DescendLeftmost(header_.root, 4);
   Normalize();
-  CountStep();
 }
 
 void NtxIndex::Next() {
@@ -155,7 +158,6 @@ void NtxIndex::Next() {
     if (child != 0) DescendLeftmost(child, std::uint64_t{top.offset} + top.page->items[top.slot]);
   }
   Normalize();
-  CountStep();
 }
 
 int NtxIndex::Compare(std::string_view key, std::string_view value) const {
@@ -166,7 +168,7 @@ int NtxIndex::Compare(std::string_view key, std::string_view value) const {
 void NtxIndex::Seek(std::string_view value) {
   if (value.size() > header_.keySize) value = value.substr(0, header_.keySize);
   path_.clear();
-  steps_ = 0;
+  pagesEntered_ = 0;
   std::uint32_t offset = header_.root;
   std::uint64_t at = 4;
   for (;;) {
@@ -186,7 +188,6 @@ void NtxIndex::Seek(std::string_view value) {
     offset = child;
   }
   Normalize();
-  CountStep();
 }
 
 std::uint32_t NtxIndex::RecNo() const { return path_.empty() ? 0 : path_.back().page->RecNo(path_.back().slot); }

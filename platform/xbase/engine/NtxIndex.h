@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/rtl/Text.h"
@@ -42,7 +43,8 @@ class NtxIndex {
   unsigned Depth();
 
   // The cursor. Moves raise EDatabaseError for a damaged tree: pointers outside the file,
-  // pages that point back up the tree, pages reached more than once.
+  // pages that point back up the tree, pages reached more than once (a walk from First or
+  // Seek that enters more pages than the walks have met in the file).
   void First();
   void Next();
   // Stands on the first key that is not below value in index order, comparing only as many
@@ -66,7 +68,7 @@ class NtxIndex {
   void Push(std::uint32_t offset, std::uint64_t pointerAt);
   void DescendLeftmost(std::uint32_t offset, std::uint64_t pointerAt);
   void Normalize();
-  void CountStep();
+  [[noreturn]] void LeadsBackUp(std::uint64_t pointerAt, std::uint32_t offset) const;
   int Compare(std::string_view key, std::string_view value) const;
   [[noreturn]] void Damaged(const rtl::AnsiString& what) const;
 
@@ -74,8 +76,10 @@ class NtxIndex {
   NtxHeader header_;
   std::unordered_map<std::uint32_t, std::shared_ptr<const Page>> cache_;
   std::vector<Frame> path_;
-  std::uint64_t steps_ = 0;
-  std::uint64_t maxSteps_ = 0;
+  // Every page met so far, and the pages the current walk has entered: a sound tree enters
+  // each of its pages at most once per walk.
+  std::unordered_set<std::uint32_t> pagesMet_;
+  std::uint64_t pagesEntered_ = 0;
 };
 
 }  // namespace xbase

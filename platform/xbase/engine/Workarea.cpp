@@ -115,7 +115,7 @@ bool Workarea::SeekText(std::string_view value) {
     if (!text.empty() && text[0] == '+') ++begin;
     const auto r = std::from_chars(begin, text.data() + text.size(), number);
     if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
-      throw rtl::EConvertError("'" + rtl::AnsiString(value) + "' is not a number for the numeric index " +
+      throw rtl::EConvertError("'" + rtl::VisibleText(value) + "' is not a number for the numeric index " +
                                index_->Name());
     return SeekNumber(number);
   }

@@ -38,4 +38,18 @@ TEST(Paths, FolderWithoutTrailingSeparatorAndOtherHelpers) {
   EXPECT_EQ(rtl::IncludeTrailingPathDelimiter("/x/"), "/x/");
 }
 
+TEST(Paths, TrailingSeparatorsGoButARootKeepsItsOne) {
+  const struct { const char* path; const char* without; } cases[] = {
+      {"C:\\DOS\\COMPA\\", "C:\\DOS\\COMPA"}, {"C:\\DOS\\COMPA", "C:\\DOS\\COMPA"},
+      {"C:\\DOS\\\\", "C:\\DOS"},             {"/srv/dos/compa/", "/srv/dos/compa"},
+      {"C:\\", "C:\\"},                         {"C:\\\\", "C:\\"},
+      {"C:/", "C:/"},                             {"C:", "C:"},
+      {"\\", "\\"},                             {"/", "/"},
+      {"//", "/"},                                {"COMPA\\", "COMPA"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rtl::ExcludeTrailingPathDelimiter(c.path), c.without) << c.path;
+  EXPECT_EQ(rtl::ExtractFileDir("C:\\DOS\\\\A.DBF"), "C:\\DOS");
+}
+
 }  // namespace

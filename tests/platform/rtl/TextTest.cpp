@@ -38,6 +38,14 @@ TEST(Text, CopyCountsFromOneAndClips) {
   for (const auto& c : cases) EXPECT_EQ(rtl::Copy(c.s, c.index, c.count), c.expected) << c.s << c.index;
 }
 
+TEST(Text, VisibleTextWritesControlBytesAsHex) {
+  const std::string thai = rtl::T("ไทย");
+  EXPECT_EQ(rtl::VisibleText(std::string("A\0B", 3)), "A\\x00B");
+  EXPECT_EQ(rtl::VisibleText("\x01\x1F \x7F~"), "\\x01\\x1F \\x7F~");
+  EXPECT_EQ(rtl::VisibleText("C:\\ORV " + thai + "\xFF"), "C:\\ORV " + thai + "\xFF");
+  EXPECT_EQ(rtl::VisibleText(""), "");
+}
+
 TEST(Text, PosIsOneBasedAndZeroWhenAbsent) {
   EXPECT_EQ(rtl::Pos("MDB", "C:\\DATA.MDB"), 9);
   EXPECT_EQ(rtl::Pos("X", "ABC"), 0);

@@ -2,6 +2,10 @@
 // is read as the DOS programs read it; never a crash, a hang or a read outside the file.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -215,6 +219,36 @@ TEST_F(DamagedFiles, FieldContentsThatAreNotTheirKind) {
   EXPECT_THROW(t->FieldByName("AMT").AsFloat(), rtl::EConvertError);
 }
 
+TEST_F(DamagedFiles, ValuesQuotedInErrorsShowTheirControlBytes) {
+  // A value holding a NUL or another control byte is quoted whole, each such byte as \xHH,
+  // and the message goes on after it with the field, the file and the record.
+  const struct {
+    std::size_t at;  // field offset in the record
+    std::string bytes;
+    std::function<void(TApolloTable&)> read;
+    std::string quoted;
+    const char* field;
+    const char* what;
+  } cases[] = {
+      {9, std::string("  12\0AB\x01  ", 10), [](TApolloTable& t) { t.FieldByName("AMT").AsCurrency(); },
+       "'  12\\x00AB\\x01  '", "AMT", "is not a number"},
+      {9, std::string("\0\0\0\0\x7F"" 5.25", 10), [](TApolloTable& t) { t.FieldByName("AMT").AsInteger(); },
+       "'\\x00\\x00\\x00\\x00\\x7F 5.25'", "AMT", "is not a number"},
+      {19, std::string("2002\0\x1F""01", 8), [](TApolloTable& t) { t.FieldByName("DAY").AsDateTime(); },
+       "'2002\\x00\\x1F01'", "DAY", "is not a date"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = WriteTable();
+    std::memcpy(&bytes[161 + 28 + c.at], c.bytes.data(), c.bytes.size());  // record 2
+    test::WriteBytes(dir_.File("T.DBF"), bytes);
+    auto t = Open("T");
+    t->Next();
+    const std::string error = ErrorOf<rtl::EConvertError>([&] { c.read(*t); });
+    EXPECT_MENTIONS(error, c.quoted + " in field " + c.field + " of " + dir_.Path() + "\\T.DBF, record 2, " + c.what);
+    EXPECT_EQ(error.find('\0'), std::string::npos) << c.quoted;
+  }
+}
+
 TEST_F(DamagedFiles, MemoFileMissingOrPointingPastItsEnd) {
   {
     DbfWriter w(dir_.File("M.DBF"), {{"NID", 'C', 4}, {"BODY", 'M', 10}});
@@ -281,9 +315,9 @@ TEST_F(DamagedFiles, IndexesThatCannotBeWalked) {
   EXPECT_MENTIONS(ErrorOf([&] { Open("T", "T"); }), "does not address a page inside the 3000-byte file");
 }
 
-TEST_F(DamagedFiles, PagesReachedOverAndOverStillEnd) {
-  // Every item of every branch page points at the same page below: the walk would revisit the
-  // pages exponentially; the reader stops it with an error.
+// An index of eight pages of four keys in which every item of every branch page points at
+// the same page below: a walk would revisit the pages exponentially.
+std::string SharedChildrenIndex() {
   std::string ntx(9 * 1024, '\0');
   PutU16(ntx, 0, 6);
   PutU32(ntx, 4, 8 * 1024);
@@ -303,12 +337,94 @@ TEST_F(DamagedFiles, PagesReachedOverAndOverStillEnd) {
       std::memcpy(&ntx[item + 8], "C1      ", 8);
     }
   }
-  NtxIndex index(OpenMemorySource(ntx, "LOOP.NTX"));
+  return ntx;
+}
+
+TEST_F(DamagedFiles, PagesReachedOverAndOverStillEnd) {
+  NtxIndex index(OpenMemorySource(SharedChildrenIndex(), "LOOP.NTX"));
   const std::string error = ErrorOf([&] {
     for (index.First(); !index.AtEnd(); index.Next()) {
     }
   });
   EXPECT_MENTIONS(error, "LOOP.NTX is damaged: the tree reaches some of its pages more than once");
+}
+
+TEST_F(DamagedFiles, SharedPagesFailWithinTheIndexsRealSizeHoweverLargeTheFileLooks) {
+  // The same eight pages padded with a hole to 4 GB: the walk is bounded by the pages it
+  // meets, not by the size the file claims.
+  const std::string path = dir_.File("LOOP.NTX");
+  test::WriteBytes(path, SharedChildrenIndex());
+  ASSERT_EQ(::truncate(path.c_str(), off_t{4} << 30), 0);
+  NtxIndex index(OpenFileSource(path, "LOOP.NTX"));
+  constexpr unsigned kKeysInTheFile = 8 * 4;
+  unsigned walked = 0;
+  const std::string error = ErrorOf([&] {
+    for (index.First(); !index.AtEnd() && walked <= 100 * kKeysInTheFile; index.Next()) ++walked;
+  });
+  EXPECT_MENTIONS(error, "LOOP.NTX is damaged: the tree reaches some of its pages more than once");
+  EXPECT_LE(walked, kKeysInTheFile);
+  // A seek into the shared pages, then on from there: the same.
+  walked = 0;
+  const std::string fromSeek = ErrorOf([&] {
+    for (index.Seek("C1"); !index.AtEnd() && walked <= 100 * kKeysInTheFile; index.Next()) ++walked;
+  });
+  EXPECT_MENTIONS(fromSeek, "the tree reaches some of its pages more than once");
+  EXPECT_LE(walked, kKeysInTheFile);
+}
+
+// What xbasedump prints (stdout and stderr) for its arguments, and its exit status.
+struct DumpResult {
+  std::string output;
+  int status = -1;
+};
+DumpResult RunDump(const std::string& arguments) {
+  DumpResult r;
+  FILE* p = ::popen((std::string(XBASEDUMP_EXE) + " " + arguments + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) r.output.append(buffer, n);
+  const int wait = ::pclose(p);
+  r.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  return r;
+}
+
+TEST_F(DamagedFiles, ASelfPointingRootIsALoopAndTheDumpSaysSoAndFails) {
+  WriteTable();
+  NtxWriter w(NtxWriteOptions{"CODE", 8, 0, false, false, 4});
+  for (std::uint32_t r = 1; r <= 5; ++r) w.Add("C" + std::to_string(r), r);
+  w.Write(dir_.File("T.NTX"));
+  const std::string good = test::ReadBytes(dir_.File("T.NTX"));
+  ASSERT_EQ(good.size(), 4u * 1024);  // root at 3072
+  std::string looped = good;
+  const unsigned rootItem0 = ReadU16(reinterpret_cast<const std::uint8_t*>(&looped[3072 + 2]));
+  PutU32(looped, 3072 + rootItem0, 3072);
+  test::WriteBytes(dir_.File("LOOPED.NTX"), looped);
+  test::WriteBytes(dir_.File("T.NTX"), good);
+
+  NtxIndex index(OpenFileSource(dir_.File("LOOPED.NTX"), "LOOPED.NTX"));
+  const std::string depth = ErrorOf([&] { index.Depth(); });
+  EXPECT_MENTIONS(depth, "LOOPED.NTX is damaged: the pointer read at file offset " + std::to_string(3072 + rootItem0) +
+                             " leads back up the tree to the page at offset 3072");
+  EXPECT_MENTIONS(ErrorOf([&] { index.First(); }), "leads back up the tree to the page at offset 3072");
+
+  const struct {
+    std::string arguments;
+    int status;
+    const char* shows;
+  } cases[] = {
+      {dir_.File("T.DBF") + " " + dir_.File("T.NTX") + " C3", 0, "seek \"C3\" soft seek off, deleted shown : found"},
+      {dir_.File("T.NTX"), 0, "levels 2"},
+      {dir_.File("LOOPED.NTX"), 1, "leads back up the tree to the page at offset 3072"},
+      {dir_.File("T.DBF") + " " + dir_.File("LOOPED.NTX"), 1, "leads back up the tree to the page at offset 3072"},
+      {FixturePath("BROKEN1.DBF"), 1, "records 97 to 160 are missing"},
+      {dir_.File("NOSUCH.NTX"), 1, "Cannot open"},
+  };
+  for (const auto& c : cases) {
+    const DumpResult dump = RunDump(c.arguments);
+    EXPECT_EQ(dump.status, c.status) << c.arguments << "\n" << dump.output;
+    EXPECT_MENTIONS(dump.output, c.shows);
+    EXPECT_EQ(dump.output.find("deeper than"), std::string::npos) << dump.output;
+  }
 }
 
 TEST_F(DamagedFiles, EveryFailingReadIsReportedWithTheFileName) {
