@@ -60,6 +60,12 @@ void TInplaceEdit::UpdateContents() {
   SetModified(false);
 }
 
+unsigned TInplaceEdit::DialogCode() const {
+  unsigned code = TCustomMaskEdit::DialogCode();
+  if (grid_ && HasOption(grid_->Options(), goTabs)) code |= DLGC_WANTTAB;
+  return code;
+}
+
 void TInplaceEdit::Deselect() { Perform(EM_SETSEL, static_cast<WPARAM>(-1), 0); }
 void TInplaceEdit::SelectAllText() { Perform(EM_SETSEL, 0, -1); }
 
@@ -151,9 +157,21 @@ TCustomGrid::~TCustomGrid() = default;
 
 unsigned TCustomGrid::DialogCode() const {
   unsigned code = DLGC_WANTARROWS;
-  if (HasOption(options_, goTabs) && !HasOption(options_, goRowSelect)) code |= DLGC_WANTTAB;
+  if (HasOption(options_, goRowSelect)) return code;
+  if (HasOption(options_, goTabs)) code |= DLGC_WANTTAB;
   if (HasOption(options_, goEditing)) code |= DLGC_WANTCHARS;
   return code;
+}
+
+void TCustomGrid::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case CM_WANTSPECIALKEY:
+      // Enter opens and closes the editor rather than pressing the form's default button.
+      m.Result = HasOption(options_, goEditing) && m.WParam == VK_RETURN ? 1 : 0;
+      return;
+    default:
+      TCustomControl::WndProc(m);
+  }
 }
 
 void TCustomGrid::ResizeCounts(int cols, int rows) {

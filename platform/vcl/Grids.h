@@ -56,6 +56,8 @@ class TInplaceEdit : public TCustomMaskEdit {
   virtual void UpdateContents();
   void Deselect();
   void SelectAllText();
+  // The edit's keys, and Tab when the grid moves between cells with it (goTabs).
+  unsigned DialogCode() const override;
 
  protected:
   // Called whenever the grid moves or resizes the editor.
@@ -135,7 +137,9 @@ class TCustomGrid : public TCustomControl {
   TGetEditEvent OnGetEditText;
   TSetEditEvent OnSetEditText;
   TNotifyEvent OnTopLeftChanged;
+  // Arrows always; Tab with goTabs; characters with goEditing (nothing more with goRowSelect).
   unsigned DialogCode() const override;
+  void WndProc(TMessage& m) override;
 
   // What the editor asks of the grid (overridable by derived grids).
   virtual AnsiString GetEditMask(int col, int row);

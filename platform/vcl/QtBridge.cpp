@@ -102,7 +102,10 @@ void DeliverKey(TControl* control, QKeyEvent* e) {
   // so that the key-down handling can still take it out.
   const unsigned char ch = CharOf(*e, vk);
   if (ch) PostMessageA(wnd, sys ? WM_SYSCHAR : WM_CHAR, ch, data);
-  const LRESULT used = vk ? SendMessageA(wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data) : 0;
+  // The dialog-key check comes first; a key the form used is not dispatched, and its character
+  // is taken out again.
+  const bool used = vk && !sys && SendMessageA(wnd, CN_KEYDOWN, vk, data) != 0;
+  if (!used && vk) SendMessageA(wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data);
   if (used && ch) {
     MSG m;
     while (PeekMessageA(&m, wnd, WM_CHAR, WM_CHAR, PM_REMOVE) || PeekMessageA(&m, wnd, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE))
