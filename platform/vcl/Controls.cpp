@@ -606,8 +606,10 @@ void TWinControl::DefaultHandler(TMessage& m) {
       case WM_SYSKEYDOWN: {
         const WORD vk = static_cast<WORD>(m.WParam);
         const TShiftState shift = KeyDataToShiftState(m.LParam);
+        // Ctrl with a letter acts through its control character (WM_CHAR), as in a Windows edit.
+        const bool ctrlLetter = (shift & ssCtrl) && vk >= 'A' && vk <= 'Z';
         const bool navigation = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE ||
-                                (vk >= VK_F1 && vk <= VK_F1 + 11) || (shift & ssCtrl);
+                                (vk >= VK_F1 && vk <= VK_F1 + 11) || ((shift & ssCtrl) && !ctrlLetter);
         if (navigation) {
           QKeyEvent e = MakeKeyEvent(QEvent::KeyPress, vk, 0, shift);
           n->NativeKey(&e);
@@ -616,7 +618,10 @@ void TWinControl::DefaultHandler(TMessage& m) {
       }
       case WM_CHAR: {
         const auto ch = static_cast<unsigned char>(m.WParam);
-        if (ch == 8 || ch == 13 || ch == 27 || ch >= 32) {
+        if (ch >= 1 && ch <= 26 && ch != 8 && ch != 9 && ch != 10 && ch != 13) {
+          QKeyEvent e = MakeKeyEvent(QEvent::KeyPress, static_cast<WORD>('A' + ch - 1), 0, ssCtrl);
+          n->NativeKey(&e);
+        } else if (ch == 8 || ch == 13 || ch == 27 || ch >= 32) {
           QKeyEvent e = MakeKeyEvent(QEvent::KeyPress, 0, static_cast<char>(ch), KeyboardShiftState() & ssShift);
           n->NativeKey(&e);
         }

@@ -145,6 +145,8 @@ class TControl : public TComponent {
   void BringToFront();
 
   virtual bool IsWindowed() const { return false; }
+  // Whether a right-click may show the Qt widget's own context menu (an edit's).
+  virtual bool NativeContextMenu() const { return true; }
   // A control whose window lies on the desktop (a drop-down list): its widget is a frameless
   // top-level window placed in screen coordinates, shown without taking the activation,
   // while the class library's parent stays the control that owns the drop-down.

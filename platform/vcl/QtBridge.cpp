@@ -179,6 +179,14 @@ bool NativeWidget::RouteEvent(QEvent* e) {
     case QEvent::MouseMove:
       Guarded([&] { DeliverMouse(c, static_cast<QMouseEvent*>(e)); });
       return true;
+    case QEvent::ContextMenu:
+      // A control without a menu of its own in the class library (the grid and its editor)
+      // shows none of Qt's either; its right-click is the class library's WM_RBUTTONUP.
+      if (!c->NativeContextMenu()) {
+        e->accept();
+        return true;
+      }
+      return false;
     case QEvent::FocusIn:
       if (SettingFocus()) return true;
       if (auto* w = dynamic_cast<TWinControl*>(c))
@@ -262,6 +270,8 @@ unsigned char CharOf(const QKeyEvent& e, WORD vk) {
     case VK_BACK: return 8;
     default: break;
   }
+  // Ctrl with a letter gives its control character (Ctrl+V 22), as the Windows loop translates it.
+  if (ctrl && !(e.modifiers() & Qt::AltModifier) && vk >= 'A' && vk <= 'Z') return static_cast<unsigned char>(vk - 'A' + 1);
   const QString t = e.text();
   if (t.isEmpty()) return 0;
   const QChar c = t.at(0);
