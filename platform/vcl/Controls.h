@@ -145,6 +145,8 @@ class TControl : public TComponent {
   void BringToFront();
 
   virtual bool IsWindowed() const { return false; }
+  // Whether a right-click may show the Qt widget's own context menu (an edit's).
+  virtual bool NativeContextMenu() const { return true; }
   // A control whose window lies on the desktop (a drop-down list): its widget is a frameless
   // top-level window placed in screen coordinates, shown without taking the activation,
   // while the class library's parent stays the control that owns the drop-down.
@@ -242,7 +244,7 @@ class TWinControl : public TControl {
 
   void WndProc(TMessage& m) override;
   void DefaultHandler(TMessage& m) override;
-  // Which keys the control keeps (DLGC_ flags).
+  // Which keys the control keeps (DLGC_ flags): its answer to WM_GETDLGCODE.
   virtual unsigned DialogCode() const { return 0; }
   // Enter or Esc that the form offers its controls (default and cancel buttons).
   virtual bool WantsDialogKey(WORD key) const {
@@ -272,7 +274,10 @@ class TWinControl : public TControl {
   int pendingTabOrder_ = -1;
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
-  bool HandleKeyDown(TMessage& m);
+  void HandleKeyDown(TMessage& m);
+  // CN_KEYDOWN: a navigation key that neither the control's WM_GETDLGCODE nor its
+  // CM_WANTSPECIALKEY keeps goes to the form (CM_DIALOGKEY); true when the form used it.
+  bool IsDialogKey(WORD key, LPARAM keyData);
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;

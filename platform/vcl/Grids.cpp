@@ -60,7 +60,13 @@ void TInplaceEdit::UpdateContents() {
   SetModified(false);
 }
 
-void TInplaceEdit::Deselect() { Perform(EM_SETSEL, static_cast<WPARAM>(-1), 0); }
+unsigned TInplaceEdit::DialogCode() const {
+  unsigned code = TCustomMaskEdit::DialogCode();
+  if (grid_ && HasOption(grid_->Options(), goTabs)) code |= DLGC_WANTTAB;
+  return code;
+}
+
+void TInplaceEdit::Deselect() { Perform(EM_SETSEL, 0x7FFFFFFF, -1); }
 void TInplaceEdit::SelectAllText() { Perform(EM_SETSEL, 0, -1); }
 
 void TInplaceEdit::Change() {
@@ -69,8 +75,19 @@ void TInplaceEdit::Change() {
 }
 
 void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
-  TCustomMaskEdit::KeyDown(key, shift);
-  if (!grid_ || key == 0) return;
+  if (!grid_) {
+    TCustomMaskEdit::KeyDown(key, shift);
+    return;
+  }
+  // The selection as EM_GETSEL gives it: at the start (or all), at the end (or all).
+  const auto sel = Perform(EM_GETSEL, 0, 0);
+  const int start = static_cast<int>(sel & 0xFFFF), end = static_cast<int>((sel >> 16) & 0xFFFF);
+  const int length = static_cast<int>(Text().size());
+  const bool leftSide = start == 0 && (end == 0 || end == length);
+  const bool rightSide = (start == 0 || end == start) && end == length;
+  // Left and right leave the cell only where the editor always shows (goAlwaysShowEditor).
+  const bool moves = HasOption(grid_->Options(), goAlwaysShowEditor);
+  const bool ctrl = shift & ssCtrl;
   bool toGrid = false;
   switch (key) {
     case VK_UP:
@@ -78,19 +95,38 @@ void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
     case VK_PRIOR:
     case VK_NEXT:
     case VK_ESCAPE: toGrid = true; break;
-    case VK_INSERT: toGrid = shift == 0; break;
+    case VK_INSERT:
+      if (shift == 0)
+        toGrid = true;
+      else if (shift == ssShift && !grid_->CanEditModify())
+        key = 0;  // no paste into a cell that cannot change
+      break;
     case VK_LEFT:
-    case VK_HOME: toGrid = (shift & ssCtrl) || (SelStart() == 0 && SelLength() == 0); break;
+    case VK_HOME: toGrid = moves && (ctrl || leftSide); break;
     case VK_RIGHT:
-    case VK_END: toGrid = (shift & ssCtrl) || (SelStart() >= static_cast<int>(Text().size()) && SelLength() == 0); break;
+    case VK_END: toGrid = moves && (ctrl || rightSide); break;
+    case VK_F2:
+      grid_->OnKeyDown(grid_, key, shift);
+      if (key == VK_F2) Deselect();  // the caret to the end of the text, the editor stays
+      return;
     case VK_TAB: toGrid = !(shift & ssAlt); break;
-    case VK_DELETE: toGrid = shift & ssCtrl; break;
+    case VK_DELETE:
+      if (ctrl)
+        toGrid = true;
+      else if (!grid_->CanEditModify())
+        key = 0;
+      break;
     default: break;
   }
   if (toGrid) {
     grid_->KeyDownFromEditor(key, shift);
     key = 0;
+    return;
   }
+  if (key == 0) return;
+  // The grid's key event sees the keys typed into its editor.
+  grid_->OnKeyDown(grid_, key, shift);
+  if (key) TCustomMaskEdit::KeyDown(key, shift);
 }
 
 void TInplaceEdit::KeyPress(char& key) {
@@ -100,10 +136,21 @@ void TInplaceEdit::KeyPress(char& key) {
     key = 0;
     MessageBeep(0);
   }
-  switch (u) {
+  switch (static_cast<unsigned char>(key)) {
+    case 0: break;
     case 9:
     case 27: key = 0; break;
-    case 13: key = 0; break;
+    case 13: {
+      // Enter that the grid left to the editor selects the whole text, or drops the selection.
+      const auto sel = Perform(EM_GETSEL, 0, 0);
+      const int start = static_cast<int>(sel & 0xFFFF), end = static_cast<int>((sel >> 16) & 0xFFFF);
+      if (start == 0 && end == static_cast<int>(Text().size()))
+        Deselect();
+      else
+        SelectAllText();
+      key = 0;
+      break;
+    }
     default:
       if ((u == 8 || u == 22 || u == 24 || u >= 32) && grid_ && !grid_->CanEditModify()) key = 0;
   }
@@ -151,9 +198,29 @@ TCustomGrid::~TCustomGrid() = default;
 
 unsigned TCustomGrid::DialogCode() const {
   unsigned code = DLGC_WANTARROWS;
-  if (HasOption(options_, goTabs) && !HasOption(options_, goRowSelect)) code |= DLGC_WANTTAB;
+  if (HasOption(options_, goRowSelect)) return code;
+  if (HasOption(options_, goTabs)) code |= DLGC_WANTTAB;
   if (HasOption(options_, goEditing)) code |= DLGC_WANTCHARS;
   return code;
+}
+
+void TCustomGrid::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case CM_WANTSPECIALKEY:
+      // Enter opens and closes the editor rather than pressing the form's default button.
+      m.Result = HasOption(options_, goEditing) && m.WParam == VK_RETURN ? 1 : 0;
+      return;
+    case WM_CHAR: {
+      // A character typed on the grid opens the editor and goes into it.
+      const auto ch = static_cast<unsigned char>(m.WParam);
+      if (HasOption(options_, goEditing) && (ch == 8 || ch >= 32) && ShowEditorChar(static_cast<char>(ch)))
+        return;
+      TCustomControl::WndProc(m);
+      return;
+    }
+    default:
+      TCustomControl::WndProc(m);
+  }
 }
 
 void TCustomGrid::ResizeCounts(int cols, int rows) {
@@ -233,8 +300,13 @@ void TCustomGrid::SetRowHeights(int row, int height) {
 }
 
 void TCustomGrid::SetOptions(TGridOptions o) {
+  if (HasOption(o, goRowSelect)) o &= ~(1u << goAlwaysShowEditor);
   options_ = o;
-  if (!HasOption(o, goEditing)) HideEditor();
+  // An editor that always shows comes up at once.
+  if (!HasOption(o, goEditing))
+    HideEditor();
+  else if (!editorMode_ && HasOption(o, goAlwaysShowEditor))
+    ShowEditor();
   Invalidate();
 }
 
@@ -521,22 +593,21 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
 
 void TCustomGrid::KeyPress(char& key) {
   TCustomControl::KeyPress(key);
-  const auto u = static_cast<unsigned char>(key);
-  if (u == 13 && !HasOption(options_, goAlwaysShowEditor)) {
+  if (key == 13 && !HasOption(options_, goAlwaysShowEditor)) {
     if (editorMode_)
       HideEditor();
     else
       ShowEditor();
     key = 0;
-    return;
   }
-  if (!editorMode_ && (u == 8 || u >= 32) && CanEditShow()) {
-    ShowEditor();
-    if (editor_ && editor_->Shown()) {
-      editor_->Perform(WM_CHAR, u, 0);
-      key = 0;
-    }
-  }
+}
+
+bool TCustomGrid::ShowEditorChar(char ch) {
+  if (!editorMode_ || !editor_ || !editor_->Shown()) ShowEditor();
+  if (!editor_ || !editor_->Shown()) return false;
+  // The editor takes the character as typed into it: its key press, and so the grid's, once.
+  PostMessageA(editor_, WM_CHAR, static_cast<unsigned char>(ch), 0);
+  return true;
 }
 
 void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

@@ -56,6 +56,9 @@ class TInplaceEdit : public TCustomMaskEdit {
   virtual void UpdateContents();
   void Deselect();
   void SelectAllText();
+  // The edit's keys, and Tab when the grid moves between cells with it (goTabs).
+  unsigned DialogCode() const override;
+  bool NativeContextMenu() const override { return false; }
 
  protected:
   // Called whenever the grid moves or resizes the editor.
@@ -135,7 +138,10 @@ class TCustomGrid : public TCustomControl {
   TGetEditEvent OnGetEditText;
   TSetEditEvent OnSetEditText;
   TNotifyEvent OnTopLeftChanged;
+  // Arrows always; Tab with goTabs; characters with goEditing (nothing more with goRowSelect).
   unsigned DialogCode() const override;
+  void WndProc(TMessage& m) override;
+  bool NativeContextMenu() const override { return false; }
 
   // What the editor asks of the grid (overridable by derived grids).
   virtual AnsiString GetEditMask(int col, int row);
@@ -169,6 +175,9 @@ class TCustomGrid : public TCustomControl {
   virtual TInplaceEdit* CreateEditor();
   void ShowEditor();
   void HideEditor();
+  // Opens the editor for a character typed on the grid and hands it over; false when the
+  // editor cannot show.
+  bool ShowEditorChar(char ch);
   void UpdateEditor();
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char& key) override;

@@ -102,7 +102,10 @@ void DeliverKey(TControl* control, QKeyEvent* e) {
   // so that the key-down handling can still take it out.
   const unsigned char ch = CharOf(*e, vk);
   if (ch) PostMessageA(wnd, sys ? WM_SYSCHAR : WM_CHAR, ch, data);
-  const LRESULT used = vk ? SendMessageA(wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data) : 0;
+  // The dialog-key check comes first; a key the form used is not dispatched, and its character
+  // is taken out again.
+  const bool used = vk && !sys && SendMessageA(wnd, CN_KEYDOWN, vk, data) != 0;
+  if (!used && vk) SendMessageA(wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data);
   if (used && ch) {
     MSG m;
     while (PeekMessageA(&m, wnd, WM_CHAR, WM_CHAR, PM_REMOVE) || PeekMessageA(&m, wnd, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE))
@@ -176,6 +179,14 @@ bool NativeWidget::RouteEvent(QEvent* e) {
     case QEvent::MouseMove:
       Guarded([&] { DeliverMouse(c, static_cast<QMouseEvent*>(e)); });
       return true;
+    case QEvent::ContextMenu:
+      // A control without a menu of its own in the class library (the grid and its editor)
+      // shows none of Qt's either; its right-click is the class library's WM_RBUTTONUP.
+      if (!c->NativeContextMenu()) {
+        e->accept();
+        return true;
+      }
+      return false;
     case QEvent::FocusIn:
       if (SettingFocus()) return true;
       if (auto* w = dynamic_cast<TWinControl*>(c))
@@ -259,6 +270,8 @@ unsigned char CharOf(const QKeyEvent& e, WORD vk) {
     case VK_BACK: return 8;
     default: break;
   }
+  // Ctrl with a letter gives its control character (Ctrl+V 22), as the Windows loop translates it.
+  if (ctrl && !(e.modifiers() & Qt::AltModifier) && vk >= 'A' && vk <= 'Z') return static_cast<unsigned char>(vk - 'A' + 1);
   const QString t = e.text();
   if (t.isEmpty()) return 0;
   const QChar c = t.at(0);
