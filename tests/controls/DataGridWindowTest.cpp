@@ -136,6 +136,37 @@ TEST_F(DataGridWindow, RowCommandsOnKeys) {
   EXPECT_EQ(Cells()[2], std::vector<std::string>(4, ""));
 }
 
+// As a program calls them: an insert elsewhere than at the current row empties the row it
+// inserts and leaves the current row's texts alone; an append leaves the current cell.
+TEST_F(DataGridWindow, RowCommandsCalledByAProgram) {
+  Fill();
+  grid->FocusCell(2, 1);
+  grid->InsertRow(4);
+  EXPECT_EQ(Cells(), (Table{Row(0, 4), Row(1, 4), Row(2, 4), Row(3, 4), {"", "", "", ""}, Row(4, 4), Row(5, 4)}));
+  EXPECT_EQ(grid->Row(), 1);
+
+  std::vector<std::pair<int, int>> asked;
+  grid->OnSelectCell = vcl::TSelectCellEvent([&](vcl::TObject*, int col, int row, bool& can) {
+    asked.emplace_back(col, row);
+    can = false;
+  });
+  grid->AppendRow();
+  EXPECT_EQ(grid->RowCount(), 8);
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 7}})) << "asked, and its answer not used";
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(form->inserts.size(), 2u);
+  grid->OnSelectCell = {};
+
+  // Without fixed rows an insert at row 0 moves every row down.
+  grid->SetRowCount(3);
+  grid->SetFixedRows(0);
+  Fill();
+  grid->FocusCell(1, 0);
+  vcl::PressKey(*form, vcl::VK_INSERT, ssCtrl);
+  EXPECT_EQ(Cells(), (Table{{"", "", "", ""}, Row(0, 4), Row(1, 4), Row(2, 4)}));
+}
+
 TEST_F(DataGridWindow, WithoutTheOptionsTheKeysAreTheBaseGrids) {
   grid->SetDataGridOptions(0);
   Fill();
