@@ -10,6 +10,19 @@ using vcl::PropList;
 namespace {
 const vcl::EnumNames kDataGridOptionNames{{"dgoAppendRow", "dgoInsertRow", "dgoDeleteRow"}};
 
+// Raises the update lock for a scope and puts the old value back, also on an error.
+class LockRaised {
+ public:
+  LockRaised(int& lock, int raise) : lock_(lock), held_(lock) { lock_ += raise; }
+  ~LockRaised() { lock_ = held_; }
+  LockRaised(const LockRaised&) = delete;
+  LockRaised& operator=(const LockRaised&) = delete;
+
+ private:
+  int& lock_;
+  int held_;
+};
+
 constexpr vcl::TGridOptions kConstructionOptions =
     (1u << vcl::goFixedVertLine) | (1u << vcl::goFixedHorzLine) | (1u << vcl::goVertLine) |
     (1u << vcl::goHorzLine) | (1u << vcl::goColSizing) | (1u << vcl::goEditing);
@@ -64,26 +77,15 @@ TDataGridColumns* TDataGrid::Columns() const {
 }
 
 void TDataGrid::CreateColumns() {
-  const int held = updateLock_;
-  updateLock_ = 2;
-  try {
+  {
+    LockRaised lock(updateLock_, 2 - updateLock_);
     columns_ = NewColumns();
-  } catch (...) {
-    updateLock_ = held;
-    throw;
   }
-  updateLock_ = held;
   // One object per grid column. While a description is read, ColCount has not been followed
   // since construction, so the grid still has the objects of its construction.
   const int count = IsLoading() ? constructionColCount_ : ColCount();
-  ++updateLock_;
-  try {
-    while (columns_->Count() < count) columns_->Add();
-  } catch (...) {
-    --updateLock_;
-    throw;
-  }
-  --updateLock_;
+  LockRaised lock(updateLock_, 1);
+  while (columns_->Count() < count) columns_->Add();
 }
 
 void TDataGrid::SetColumns(TDataGridColumns* columns) { Columns()->Assign(*columns); }
@@ -105,22 +107,15 @@ void TDataGrid::SetRowCountMin(int value) {
 void TDataGrid::SizeChanged(int, int) {
   if (IsLoading() || updateLock_ != 0) return;
   TDataGridColumns* columns = Columns();
-  ++updateLock_;
-  try {
-    while (columns->Count() > ColCount()) columns->Delete(ColCount());
-    while (columns->Count() < ColCount()) columns->Add();
-  } catch (...) {
-    --updateLock_;
-    throw;
-  }
-  --updateLock_;
+  LockRaised lock(updateLock_, 1);
+  while (columns->Count() > ColCount()) columns->Delete(ColCount());
+  while (columns->Count() < ColCount()) columns->Add();
 }
 
 void TDataGrid::SyncColCount(int count) {
   if (IsLoading() || updateLock_ > 0) return;
-  ++updateLock_;
+  LockRaised lock(updateLock_, 1);
   SetColCount(count);
-  --updateLock_;
 }
 
 TColumn* TDataGrid::ColumnObject(int col) const {
