@@ -241,6 +241,7 @@ void TCustomGrid::ResizeCounts(int cols, int rows) {
   leftCol_ = std::clamp(leftCol_, fixedCols_, cols - 1);
   topRow_ = std::clamp(topRow_, fixedRows_, rows - 1);
   Invalidate();
+  if (cols < oldCols || rows < oldRows) TrimContents(cols, rows);
   SizeChanged(oldCols, oldRows);
 }
 
@@ -433,6 +434,12 @@ void TCustomGrid::MouseToCell(int x, int y, int& col, int& row) const {
   row = y < 0 ? -1 : find(y, fixedRows_, topRow_, rowCount_, rowHeights_);
 }
 
+TGridCoord TCustomGrid::MouseCoord(int x, int y) const {
+  TGridCoord c;
+  MouseToCell(x, y, c.X, c.Y);
+  return c;
+}
+
 void TCustomGrid::InvalidateCell(int col, int row) {
   const TRect r = CellRect(col, row);
   if (!r.IsEmpty()) InvalidateRect(this, &r, false);
@@ -455,13 +462,25 @@ void TCustomGrid::InvalidateEditor() {
   }
 }
 
+namespace {
+// Where an index ends up when the item at From moves to To and the ones between close up.
+int MovedIndex(int index, int from, int to) {
+  if (index == from) return to;
+  if (from < to && index > from && index <= to) return index - 1;
+  if (from > to && index >= to && index < from) return index + 1;
+  return index;
+}
+}  // namespace
+
 void TCustomGrid::MoveColumn(int from, int to) {
   if (from < 0 || to < 0 || from >= colCount_ || to >= colCount_) OutOfRange();
   if (from == to) return;
   const int w = colWidths_[static_cast<std::size_t>(from)];
   colWidths_.erase(colWidths_.begin() + from);
   colWidths_.insert(colWidths_.begin() + to, w);
+  col_ = MovedIndex(col_, from, to);
   ColumnMoved(from, to);
+  if (editorMode_ && editor_ && editor_->Shown()) editor_->Move(CellRect(col_, row_));
   Invalidate();
 }
 
@@ -471,18 +490,20 @@ void TCustomGrid::MoveRow(int from, int to) {
   const int h = rowHeights_[static_cast<std::size_t>(from)];
   rowHeights_.erase(rowHeights_.begin() + from);
   rowHeights_.insert(rowHeights_.begin() + to, h);
+  row_ = MovedIndex(row_, from, to);
   RowMoved(from, to);
+  if (editorMode_ && editor_ && editor_->Shown()) editor_->Move(CellRect(col_, row_));
   Invalidate();
 }
 
-void TCustomGrid::ColumnMoved(int from, int to) {
-  (void)from;
-  (void)to;
+void TCustomGrid::ColumnMoved(int fromIndex, int toIndex) {
+  (void)fromIndex;
+  (void)toIndex;
 }
 
-void TCustomGrid::RowMoved(int from, int to) {
-  (void)from;
-  (void)to;
+void TCustomGrid::RowMoved(int fromIndex, int toIndex) {
+  (void)fromIndex;
+  (void)toIndex;
 }
 
 AnsiString TCustomGrid::GetEditMask(int col, int row) {
@@ -740,22 +761,29 @@ void TStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState s
   TCustomGrid::DrawCell(col, row, rect, state);
 }
 
-void TStringGrid::ColumnMoved(int from, int to) {
+void TStringGrid::ColumnMoved(int fromIndex, int toIndex) {
   for (auto& r : cells_) {
     r.resize(static_cast<std::size_t>(ColCount()));
-    const AnsiString moved = r[static_cast<std::size_t>(from)];
-    r.erase(r.begin() + from);
-    r.insert(r.begin() + to, moved);
+    const AnsiString moved = r[static_cast<std::size_t>(fromIndex)];
+    r.erase(r.begin() + fromIndex);
+    r.insert(r.begin() + toIndex, moved);
   }
-  TCustomGrid::ColumnMoved(from, to);
+  TCustomGrid::ColumnMoved(fromIndex, toIndex);
 }
 
-void TStringGrid::RowMoved(int from, int to) {
+void TStringGrid::RowMoved(int fromIndex, int toIndex) {
   if (cells_.size() < static_cast<std::size_t>(RowCount())) cells_.resize(static_cast<std::size_t>(RowCount()));
-  auto moved = cells_[static_cast<std::size_t>(from)];
-  cells_.erase(cells_.begin() + from);
-  cells_.insert(cells_.begin() + to, moved);
-  TCustomGrid::RowMoved(from, to);
+  auto moved = cells_[static_cast<std::size_t>(fromIndex)];
+  cells_.erase(cells_.begin() + fromIndex);
+  cells_.insert(cells_.begin() + toIndex, moved);
+  TCustomGrid::RowMoved(fromIndex, toIndex);
+}
+
+void TStringGrid::TrimContents(int colCount, int rowCount) {
+  if (cells_.size() > static_cast<std::size_t>(rowCount)) cells_.resize(static_cast<std::size_t>(rowCount));
+  for (auto& r : cells_)
+    if (r.size() > static_cast<std::size_t>(colCount)) r.resize(static_cast<std::size_t>(colCount));
+  TCustomGrid::TrimContents(colCount, rowCount);
 }
 
 }  // namespace vcl

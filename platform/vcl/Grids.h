@@ -36,6 +36,12 @@ constexpr bool HasOption(TGridOptions set, TGridOption o) { return set & (1u << 
 enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;
 
+struct TGridCoord {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TGridCoord&) const = default;
+};
+
 class TCustomGrid;
 using TDrawCellEvent = TEvent<TObject*, int, int, TRect, TGridDrawState>;
 using TSelectCellEvent = TEvent<TObject*, int, int, bool&>;
@@ -118,8 +124,9 @@ class TCustomGrid : public TCustomControl {
   int VisibleRowCount() const;
 
   TRect CellRect(int col, int row) const;
-  // The cell at a client point; -1 for a coordinate outside the cells.
+  // The cell at a client point, fixed cells included; -1 for a coordinate outside the cells.
   void MouseToCell(int x, int y, int& col, int& row) const;
+  TGridCoord MouseCoord(int x, int y) const;
   void InvalidateCell(int col, int row);
   void InvalidateCol(int col);
   void InvalidateRow(int row);
@@ -169,8 +176,16 @@ class TCustomGrid : public TCustomControl {
     (void)oldColCount;
     (void)oldRowCount;
   }
-  virtual void ColumnMoved(int from, int to);
-  virtual void RowMoved(int from, int to);
+  // After a column (row) moved from one index to another, by the program or by a drag of its
+  // title; the current cell has moved along already.
+  virtual void ColumnMoved(int fromIndex, int toIndex);
+  virtual void RowMoved(int fromIndex, int toIndex);
+  // Drops what the grid holds beyond new column and row counts, so that raising a count
+  // again shows empty cells; run before SizeChanged.
+  virtual void TrimContents(int colCount, int rowCount) {
+    (void)colCount;
+    (void)rowCount;
+  }
   virtual void TopLeftChanged();
   virtual TInplaceEdit* CreateEditor();
   void ShowEditor();
@@ -222,8 +237,9 @@ class TStringGrid : public TCustomGrid {
 
  protected:
   void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
-  void ColumnMoved(int from, int to) override;
-  void RowMoved(int from, int to) override;
+  void ColumnMoved(int fromIndex, int toIndex) override;
+  void RowMoved(int fromIndex, int toIndex) override;
+  void TrimContents(int colCount, int rowCount) override;
 
  private:
   std::vector<std::vector<AnsiString>> cells_;  // [row][col], grown on writing
