@@ -360,6 +360,16 @@ void TControl::WndProc(TMessage& m) {
       clicking_ = false;
       DefaultHandler(m);
       return;
+    case WM_MOUSEWHEEL: {
+      // WParam: the key state low, the signed delta high; LParam: the mouse in screen coordinates.
+      const int delta = static_cast<std::int16_t>((m.WParam >> 16) & 0xFFFF);
+      if (DoMouseWheel(MouseShift(m.WParam & 0xFFFF), delta, ScreenToClient({x, y}))) {
+        m.Result = 1;
+        return;
+      }
+      DefaultHandler(m);
+      return;
+    }
     default:
       DefaultHandler(m);
   }

@@ -19,6 +19,7 @@ class TWinControl;
 class TCustomForm;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = unsigned;
@@ -162,6 +163,14 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
+  // WM_MOUSEWHEEL: a turn of the wheel (120 a notch, > 0 away from the user) with the mouse at
+  // a client point; true when the control used it, else its parent may.
+  virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    (void)shift;
+    (void)wheelDelta;
+    (void)mousePos;
+    return false;
+  }
   // The colour a control of the class has when nothing was set (written only when it differs).
   virtual TColor DefaultColor() const { return clBtnFace; }
   // Creates the Qt side; the base creates a plain widget painted through WM_PAINT.

@@ -13,6 +13,7 @@ namespace {
 const EnumNames kGridOptionNames{{"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
                                   "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving",
                                   "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"}};
+const EnumNames kScrollStyleNames{{"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
 constexpr TGridOptions kDefaultOptions =
     (1u << goFixedVertLine) | (1u << goFixedHorzLine) | (1u << goVertLine) | (1u << goHorzLine) | (1u << goRangeSelect);
 [[noreturn]] void OutOfRange() { throw EInvalidGridOperation("Grid index out of range"); }
@@ -33,7 +34,8 @@ TInplaceEdit::TInplaceEdit(TComponent* owner) : TCustomMaskEdit(owner), grid_(dy
 void TInplaceEdit::Move(const TRect& rect) {
   SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
   shown_ = true;
-  SetVisible(true);
+  // A cell scrolled out of view takes its editor out of sight; it comes back with the cell.
+  SetVisible(!rect.IsEmpty());
   if (WidgetAllocated()) Widget()->raise();
   Invalidate();
 }
@@ -175,6 +177,7 @@ const ClassInfo& TCustomGrid::StaticClassInfo() {
           .Int("FixedRows", &G::FixedRows, &G::SetFixedRows, 1)
           .Set("Options", kGridOptionNames, &G::Options, &G::SetOptions, kDefaultOptions)
           .Int("RowCount", &G::RowCount, &G::SetRowCount, 5)
+          .Enum("ScrollBars", kScrollStyleNames, &G::ScrollBars, &G::SetScrollBars, ssBoth)
           .Bool("TabStop", &G::TabStop, &G::SetTabStop, true)
           .Event("OnDrawCell", &G::OnDrawCell)
           .Event("OnGetEditMask", &G::OnGetEditMask)
@@ -218,6 +221,26 @@ void TCustomGrid::WndProc(TMessage& m) {
       TCustomControl::WndProc(m);
       return;
     }
+    case WM_CANCELMODE:
+      CancelMode();
+      TCustomControl::WndProc(m);
+      return;
+    case CM_CANCELMODE:
+      if (editor_ && editor_->Shown() && reinterpret_cast<TControl*>(m.LParam) != editor_) editor_->Perform(m.Msg, m.WParam, m.LParam);
+      CancelMode();
+      return;
+    case WM_SETCURSOR:
+      if (SetSizingCursor()) {
+        m.Result = 1;
+        return;
+      }
+      TCustomControl::WndProc(m);
+      return;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      ModifyScrollBar(m.Msg == WM_VSCROLL, static_cast<WORD>(m.WParam & 0xFFFF), static_cast<int>(m.WParam >> 16));
+      m.Result = 0;
+      return;
     default:
       TCustomControl::WndProc(m);
   }
@@ -242,6 +265,7 @@ void TCustomGrid::ResizeCounts(int cols, int rows) {
   topRow_ = std::clamp(topRow_, fixedRows_, rows - 1);
   Invalidate();
   if (cols < oldCols || rows < oldRows) TrimContents(cols, rows);
+  UpdateScrollBars();
   SizeChanged(oldCols, oldRows);
 }
 
@@ -255,6 +279,7 @@ void TCustomGrid::SetFixedCols(int v) {
   col_ = std::max(col_, v);
   leftCol_ = std::max(leftCol_, v);
   Invalidate();
+  UpdateScrollBars();
 }
 
 void TCustomGrid::SetFixedRows(int v) {
@@ -264,18 +289,21 @@ void TCustomGrid::SetFixedRows(int v) {
   row_ = std::max(row_, v);
   topRow_ = std::max(topRow_, v);
   Invalidate();
+  UpdateScrollBars();
 }
 
 void TCustomGrid::SetDefaultColWidth(int v) {
   defaultColWidth_ = v;
   colWidths_.assign(static_cast<std::size_t>(colCount_), v);
   Invalidate();
+  UpdateScrollBars();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int v) {
   defaultRowHeight_ = v;
   rowHeights_.assign(static_cast<std::size_t>(rowCount_), v);
   Invalidate();
+  UpdateScrollBars();
 }
 
 int TCustomGrid::ColWidths(int col) const {
@@ -287,6 +315,8 @@ void TCustomGrid::SetColWidths(int col, int width) {
   if (col < 0 || col >= colCount_) OutOfRange();
   colWidths_[static_cast<std::size_t>(col)] = width;
   Invalidate();
+  UpdateScrollBars();
+  if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
 }
 
 int TCustomGrid::RowHeights(int row) const {
@@ -298,6 +328,8 @@ void TCustomGrid::SetRowHeights(int row, int height) {
   if (row < 0 || row >= rowCount_) OutOfRange();
   rowHeights_[static_cast<std::size_t>(row)] = height;
   Invalidate();
+  UpdateScrollBars();
+  if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
 }
 
 void TCustomGrid::SetOptions(TGridOptions o) {
@@ -309,6 +341,7 @@ void TCustomGrid::SetOptions(TGridOptions o) {
   else if (!editorMode_ && HasOption(o, goAlwaysShowEditor))
     ShowEditor();
   Invalidate();
+  SyncScrollPos();
 }
 
 void TCustomGrid::SetFixedColor(TColor c) {
@@ -398,6 +431,7 @@ void TCustomGrid::SetTopRow(int r) {
 void TCustomGrid::TopLeftChanged() {
   if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
   Invalidate();
+  SyncScrollPos();
   OnTopLeftChanged(this);
 }
 
@@ -631,19 +665,6 @@ bool TCustomGrid::ShowEditorChar(char ch) {
   return true;
 }
 
-void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  TCustomControl::MouseDown(button, shift, x, y);
-  if (button != mbLeft) return;
-  int col = -1, row = -1;
-  MouseToCell(x, y, col, row);
-  if (col < fixedCols_ || row < fixedRows_) return;
-  if (col == col_ && row == row_) {
-    if (HasOption(options_, goEditing)) ShowEditor();
-    return;
-  }
-  MoveCurrent(col, row, true);
-}
-
 void TCustomGrid::DoEnter() { TCustomControl::DoEnter(); }
 
 void TCustomGrid::DoExit() {
@@ -653,6 +674,7 @@ void TCustomGrid::DoExit() {
 
 void TCustomGrid::BoundsChanged() {
   TCustomControl::BoundsChanged();
+  UpdateScrollBars();
   if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
 }
 
@@ -667,7 +689,12 @@ void TCustomGrid::Paint() {
     for (int col = 0; col < colCount_; ++col) {
       if (col >= fixedCols_ && col < leftCol_) continue;
       const TRect r = CellRect(col, row);
-      if (r.IsEmpty() || r.Left >= ClientWidth() || r.Top >= ClientHeight()) continue;
+      if (r.IsEmpty()) continue;
+      if (r.Top >= ClientHeight() && row >= topRow_) return PaintScrollCorner(dc);  // the rows below lie off too
+      if (r.Left >= ClientWidth()) {
+        if (col >= leftCol_) break;
+        continue;
+      }
       const bool fixed = col < fixedCols_ || row < fixedRows_;
       const bool current = col == col_ && row == row_;
       if (current && editorMode_ && editor_ && editor_->Shown()) continue;
@@ -702,6 +729,11 @@ void TCustomGrid::Paint() {
       if (horz) FillRect(dc, Rect(r.Left, r.Bottom, r.Right + gridLineWidth_, r.Bottom + gridLineWidth_), fixed ? 0 : line);
     }
   }
+  PaintScrollCorner(dc);
+}
+
+void TCustomGrid::PaintScrollCorner(HDC dc) {
+  if (vertShown_ && horzShown_) FillRect(dc, Rect(ClientWidth(), ClientHeight(), Width(), Height()), GetSysColor(COLOR_BTNFACE));
 }
 
 void TCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {

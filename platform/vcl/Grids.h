@@ -122,6 +122,14 @@ class TCustomGrid : public TCustomControl {
   void SetTopRow(int r);
   int VisibleColCount() const;
   int VisibleRowCount() const;
+  // Scroll bars where the cells do not fit into the control (both by default); the client
+  // area lies beside them.
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle s);
+  bool VertScrollBarShown() const { return vertShown_; }
+  bool HorzScrollBarShown() const { return horzShown_; }
+  int ClientWidth() const override;
+  int ClientHeight() const override;
 
   TRect CellRect(int col, int row) const;
   // The cell at a client point, fixed cells included; -1 for a coordinate outside the cells.
@@ -188,6 +196,13 @@ class TCustomGrid : public TCustomControl {
   }
   virtual void TopLeftChanged();
   virtual TInplaceEdit* CreateEditor();
+  // WM_VSCROLL and WM_HSCROLL: moves TopRow or LeftCol as the scroll bar asks (SB_ codes).
+  void ModifyScrollBar(bool vertical, WORD code, int pos);
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  std::unique_ptr<NativeWidget> CreateNative() override;
+  void SyncWidget() override;
+  void VisibleChanged() override;
+  void Loaded() override;
   void ShowEditor();
   void HideEditor();
   // Opens the editor for a character typed on the grid and hands it over; false when the
@@ -196,15 +211,46 @@ class TCustomGrid : public TCustomControl {
   void UpdateEditor();
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char& key) override;
+  // A press on a non-fixed cell makes it current (a second one on the current cell opens the
+  // editor); a press on a fixed cell selects nothing. In the fixed rows, a press on a column's
+  // right edge sizes the column (goColSizing) and one on a title moves it (goColMoving).
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoEnter() override;
   void DoExit() override;
   void BoundsChanged() override;
 
  private:
   void MoveCurrent(int col, int row, bool check);
+  // The square between two shown scroll bars.
+  void PaintScrollCorner(HDC dc);
   void ScrollIntoView(int col, int row);
   void ResizeCounts(int cols, int rows);
+  // Shows, hides and sets the scroll bars for the cells and the control's size.
+  void UpdateScrollBars();
+  // The bars' ranges and positions after a scroll.
+  void SyncScrollPos();
+  // The greatest TopRow (LeftCol) that still fills the client area.
+  int MaxTopRow() const;
+  int MaxLeftCol() const;
+  // Column sizing and moving by the mouse.
+  enum TGridState { gsNormal, gsColSizing, gsColMoving };
+  // The column whose right edge lies under a point of the fixed rows; -1 when none.
+  int SizingColAt(int x, int y) const;
+  bool SetSizingCursor();
+  // Ends a sizing (putting the width back) or a move under way.
+  void CancelMode();
+  TGridState gridState_ = gsNormal;
+  int sizingIndex_ = -1;
+  int sizingWidth_ = 0;  // the width when the drag began
+  int sizingStartX_ = 0;
+  int moveIndex_ = -1;
+  int movePos_ = -1;
+  TScrollStyle scrollBars_ = ssBoth;
+  bool vertShown_ = false;
+  bool horzShown_ = false;
+  int wheelDelta_ = 0;
   int colCount_ = 5;
   int rowCount_ = 5;
   int fixedCols_ = 1;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/DeviceContext.h"
@@ -129,10 +130,11 @@ void DeliverMouse(TControl* control, QMouseEvent* e) {
   if (shift & ssCtrl) keys |= MK_CONTROL;
   UINT msg = 0;
   const bool right = e->button() == Qt::RightButton;
+  const bool middle = e->button() == Qt::MiddleButton;
   switch (e->type()) {
-    case QEvent::MouseButtonPress: msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN; break;
-    case QEvent::MouseButtonDblClick: msg = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK; break;
-    case QEvent::MouseButtonRelease: msg = right ? WM_RBUTTONUP : WM_LBUTTONUP; break;
+    case QEvent::MouseButtonPress: msg = middle ? WM_MBUTTONDOWN : right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN; break;
+    case QEvent::MouseButtonDblClick: msg = middle ? WM_MBUTTONDOWN : right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK; break;
+    case QEvent::MouseButtonRelease: msg = middle ? WM_MBUTTONUP : right ? WM_RBUTTONUP : WM_LBUTTONUP; break;
     default:
       control->Perform(WM_SETCURSOR, 0, 1 | (LPARAM(WM_MOUSEMOVE) << 16));
       msg = WM_MOUSEMOVE;
@@ -178,6 +180,25 @@ bool NativeWidget::RouteEvent(QEvent* e) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
       Guarded([&] { DeliverMouse(c, static_cast<QMouseEvent*>(e)); });
+      return true;
+    case QEvent::Wheel:
+      // Widgets that paint themselves scroll themselves; the others hear of it as
+      // WM_MOUSEWHEEL, and what they leave goes on to their parent.
+      if (PaintsNatively()) return false;
+      Guarded([&] {
+        auto* we = static_cast<QWheelEvent*>(e);
+        const QPoint g = we->globalPosition().toPoint();
+        WPARAM keys = 0;
+        const TShiftState shift = ShiftOf(we->modifiers(), we->buttons());
+        if (shift & ssShift) keys |= MK_SHIFT;
+        if (shift & ssCtrl) keys |= MK_CONTROL;
+        if (shift & ssLeft) keys |= MK_LBUTTON;
+        if (shift & ssRight) keys |= MK_RBUTTON;
+        SetKeyboardShiftState(shift & (ssShift | ssCtrl | ssAlt));
+        const WPARAM delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(we->angleDelta().y()));
+        if (c->Perform(WM_MOUSEWHEEL, keys | (delta << 16), MakeLParam(g.x(), g.y())) == 0) e->ignore();
+        DispatchPostedMessages();
+      });
       return true;
     case QEvent::ContextMenu:
       // A control without a menu of its own in the class library (the grid and its editor)
