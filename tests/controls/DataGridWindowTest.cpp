@@ -3,6 +3,7 @@
 // moved, and the edit mask of a cell.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,14 @@ class DataGridWindow : public ::testing::Test {
     std::vector<std::string> r;
     for (int col = 0; col < cols; ++col) r.push_back("r" + std::to_string(row) + "c" + std::to_string(col));
     return r;
+  }
+  // Drags a column by its title onto another column's title, as a user moves it.
+  void DragTitle(int from, int onto) {
+    const vcl::TPoint start = Centre(from, 0), end = Centre(onto, 0);
+    vcl::MousePress(*grid, start.X, start.Y);
+    vcl::MouseMove(*grid, (start.X + end.X) / 2, start.Y);
+    vcl::MouseMove(*grid, end.X, end.Y);
+    vcl::MouseRelease(*grid, end.X, end.Y);
   }
   // The centre of a cell, in the grid's client coordinates.
   vcl::TPoint Centre(int col, int row) const {
@@ -297,9 +306,9 @@ TEST_F(DataGridWindow, ARightClickShowsTheColumnsMenuUntilTheMenuIsFreed) {
   EXPECT_EQ(grid->Columns()->Items(3)->PopupMenu(), nullptr);
 }
 
-TEST_F(DataGridWindow, AMovedColumnTakesItsObjectAlong) {
+TEST_F(DataGridWindow, AColumnDraggedByItsTitleTakesItsObjectAlong) {
   Fill();
-  grid->MoveColumn(1, 3);
+  DragTitle(1, 3);
   EXPECT_EQ(grid->Columns()->Items(3)->Title()->Caption(), rtl::T("รหัส"));
   EXPECT_EQ(grid->Columns()->Items(1)->EditMask(), "999;0;_");
   EXPECT_EQ(grid->Cells(3, 2), "r2c1");
@@ -326,13 +335,27 @@ TEST_F(DataGridWindow, ColumnsWithoutAnObjectAreLeftAlone) {
   EXPECT_EQ(modal.ShownWindows().size(), 0u);
   EXPECT_EQ(grid->GetEditMask(5, 1), "");
   Fill();
-  grid->MoveColumn(5, 1);
+  DragTitle(5, 1);
   EXPECT_EQ(grid->Cells(1, 1), "r1c5");
   EXPECT_EQ(grid->Columns()->Items(1)->Title()->Caption(), rtl::T("รหัส")) << "the objects stay";
-  grid->MoveColumn(1, 5);
+  DragTitle(1, 5);
   EXPECT_EQ(grid->Columns()->Items(3)->Title()->Caption(), rtl::T("รหัส")) << "moved as far as the objects go";
   EXPECT_EQ(grid->Cells(5, 1), "r1c5");
   EXPECT_EQ(grid->Cells(1, 1), "r1c1");
+}
+
+// The demonstration grid with 40 rows, saved for a look: fixed row and column, the vertical
+// scroll bar, the current cell.
+TEST_F(DataGridWindow, TheDemonstrationGridOfFortyRowsRenders) {
+  grid->SetRowCount(40);
+  Fill();
+  grid->FocusCell(2, 3);
+  ASSERT_TRUE(grid->VertScrollBarShown());
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_controls_tests";
+  std::filesystem::create_directories(dir);
+  const std::string png = (dir / "griddemo40.png").string();
+  ASSERT_TRUE(vcl::RenderToPng(*form, png));
+  EXPECT_GT(std::filesystem::file_size(png), 1000u);
 }
 
 TEST_F(DataGridWindow, TheEllipsisEventFiresWithTheGridAsSender) {
