@@ -132,6 +132,7 @@ void TCustomGrid::UpdateScrollBars() {
     if (vert && canHorz && !horz) horz = !AllFit(colWidths_, gridLineWidth_, Width() - bar);
   }
   const bool changed = vert != vertShown_ || horz != horzShown_;
+  if (!changed && !vert && !horz && (IsLoading() || !Visible())) return;
   vertShown_ = vert;
   horzShown_ = horz;
   if (GridWidget* w = GridWidgetOf(this)) {

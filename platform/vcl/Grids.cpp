@@ -257,6 +257,7 @@ void TCustomGrid::ResizeCounts(int cols, int rows) {
   if (fixedRows_ >= rows) fixedRows_ = rows - 1;
   colWidths_.resize(static_cast<std::size_t>(cols), defaultColWidth_);
   rowHeights_.resize(static_cast<std::size_t>(rows), defaultRowHeight_);
+  const int oldCol = col_, oldRow = row_;
   if (col_ >= cols) col_ = cols - 1;
   if (row_ >= rows) row_ = rows - 1;
   col_ = std::max(col_, fixedCols_);
@@ -266,6 +267,11 @@ void TCustomGrid::ResizeCounts(int cols, int rows) {
   Invalidate();
   if (cols < oldCols || rows < oldRows) TrimContents(cols, rows);
   UpdateScrollBars();
+  // An editor whose cell went away shows the cell that is current now.
+  if (editorMode_ && editor_ && editor_->Shown() && (col_ != oldCol || row_ != oldRow)) {
+    editor_->Move(CellRect(col_, row_));
+    InvalidateEditor();
+  }
   SizeChanged(oldCols, oldRows);
 }
 
