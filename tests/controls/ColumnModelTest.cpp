@@ -37,6 +37,28 @@ class TCountingGrid : public TDataGrid {
   TDataGridColumns* NewColumns() override { return new TCountingColumns(this); }
 };
 
+// A derived column with its own title class, in a grid that makes its columns of that class.
+class TTaggedTitle : public TColumnTitle {
+ public:
+  using TColumnTitle::TColumnTitle;
+};
+class TTaggedColumn : public TColumn {
+ public:
+  using TColumn::TColumn;
+
+ protected:
+  TColumnTitle* NewTitle() override { return new TTaggedTitle(this); }
+};
+class TTaggedGrid : public TDataGrid {
+ public:
+  explicit TTaggedGrid(vcl::TComponent* owner) : TDataGrid(owner) {}
+
+ protected:
+  TDataGridColumns* NewColumns() override {
+    return new TDataGridColumns(this, &TDataGridColumns::ColumnOf<TTaggedColumn>);
+  }
+};
+
 void WithoutEditing(TDataGrid& grid) { grid.SetOptions(grid.Options() & ~(1u << goEditing)); }
 
 // The properties of a column as a form stores them ("" when none).
@@ -391,6 +413,17 @@ TEST_F(ColumnModel, DescriptionsAreWrittenAndReadBackWithDefaultsOmitted) {
   first.Title()->SetCaption("");
   EXPECT_TRUE(first.Overrides() & ColumnOverride(coTitleCaption));
   EXPECT_EQ(Stored(first), "");
+}
+
+TEST_F(ColumnModel, ADerivedGridMakesItsOwnColumnsAndTitles) {
+  auto* grid = new TTaggedGrid(&owner);
+  grid->SetColCount(3);
+  grid->Columns()->Add();
+  ASSERT_EQ(grid->Columns()->Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(dynamic_cast<TTaggedColumn*>(grid->Columns()->Items(i)), nullptr) << i;
+    EXPECT_NE(dynamic_cast<TTaggedTitle*>(grid->Columns()->Items(i)->Title()), nullptr) << i;
+  }
 }
 
 TEST_F(ColumnModel, CreatingAndDestroyingColumnsKeepsColCountInStep) {
