@@ -2,35 +2,18 @@
 // TDataGrid: a string grid whose columns are described by a collection of column objects,
 // kept in step with ColCount, with a minimum row count and row commands switched on by
 // DataGridOptions.
+#include "controls/DataGridColumns.h"
 #include "platform/vcl/Grids.h"
 
 class TDataGrid;
-class TDataGridColumns;
 
 enum TDataGridOption { dgoAppendRow, dgoInsertRow, dgoDeleteRow };
 using TDataGridOptions = unsigned;  // bit i: TDataGridOption i
 constexpr TDataGridOptions DataGridOption(TDataGridOption o) { return 1u << o; }
 
-// One grid column's settings; creating or destroying one changes the grid's ColCount.
-class TColumn : public vcl::TCollectionItem {
-  VCL_CLASS(TColumn)
- public:
-  explicit TColumn(vcl::TCollection* collection);
-  ~TColumn() override;
-  TDataGrid* Grid() const;
-};
-
-class TDataGridColumns : public vcl::TCollection {
-  VCL_CLASS(TDataGridColumns)
- public:
-  explicit TDataGridColumns(TDataGrid* grid);
-  TDataGrid* Grid() const { return grid_; }
-  TColumn* Items(int index) const { return static_cast<TColumn*>(vcl::TCollection::Items(index)); }
-  vcl::TPersistent* GetOwner() const override;
-
- private:
-  TDataGrid* grid_;
-};
+// Whether a key is a row command of the grid: Tab in the last cell and Down in the last row
+// append (dgoAppendRow), Ctrl+Insert inserts (dgoInsertRow), Ctrl+Delete deletes (dgoDeleteRow).
+bool IsRowCommandKey(const TDataGrid& grid, vcl::WORD key, vcl::TShiftState shift);
 
 class TDataGrid : public vcl::TStringGrid {
   VCL_CLASS(TDataGrid)
@@ -38,7 +21,9 @@ class TDataGrid : public vcl::TStringGrid {
   explicit TDataGrid(vcl::TComponent* owner);
   ~TDataGrid() override;
 
-  TDataGridColumns* Columns() const { return columns_; }
+  // Made on first need, with one column object per grid column, so that a derived grid's
+  // NewColumns answers it.
+  TDataGridColumns* Columns() const;
   void SetColumns(TDataGridColumns* columns);
   TDataGridOptions DataGridOptions() const { return dataGridOptions_; }
   void SetDataGridOptions(TDataGridOptions options) { dataGridOptions_ = options; }
@@ -57,6 +42,22 @@ class TDataGrid : public vcl::TStringGrid {
   // The column objects ask for this ColCount when one of them is created or destroyed.
   void SyncColCount(int count);
 
+  // The row commands. An exception from BeforeInsert or BeforeDelete stops them unchanged.
+  // A row at the end; the current cell stays where it is.
+  void AppendRow();
+  // A row at Row: the rows from there move one down and Row is emptied.
+  void InsertRow(int row);
+  // Removes Row, or only empties its non-fixed cells when one non-fixed row is left or the
+  // grid holds no more than RowCountMin rows.
+  void DeleteRow(int row);
+  // Fires OnEditButtonClick with the grid as sender (the cell editor's ellipsis button).
+  virtual void FireEditButtonClick();
+
+  // The column object's EditMask, then OnGetEditMask; a column without an object starts empty.
+  rtl::AnsiString GetEditMask(int col, int row) override;
+  // A right click in a cell pops up its column's menu.
+  void DefaultHandler(vcl::TMessage& m) override;
+
   vcl::TNotifyEvent OnEditButtonClick;
   vcl::TGetEditEvent OnGetEditMask;
   vcl::TNotifyEvent BeforeInsert;
@@ -65,11 +66,25 @@ class TDataGrid : public vcl::TStringGrid {
 
  protected:
   void SizeChanged(int oldColCount, int oldRowCount) override;
+  // The column object moves with its grid column.
+  void ColumnMoved(int from, int to) override;
+  void KeyDown(vcl::WORD& key, vcl::TShiftState shift) override;
+  void DoEnter() override;
+  void DoExit() override;
+  // A column's menu that goes is dropped from every column holding it.
+  void Notification(vcl::TComponent* component, vcl::TOperation operation) override;
   virtual void RowCountMinChanged() {}
   virtual TDataGridColumns* NewColumns();
 
  private:
+  // The column object of a grid column; none beyond the objects.
+  TColumn* ColumnObject(int col) const;
+  bool AlwaysShowsEditor() const;
+  void EmptyRow(int row, int fromCol);
+  void CreateColumns();
   TDataGridColumns* columns_ = nullptr;
+  bool columnsFreed_ = false;
+  int constructionColCount_ = 0;
   int rowCountMin_ = 0;
   TDataGridOptions dataGridOptions_ = 0;
   int updateLock_ = 0;

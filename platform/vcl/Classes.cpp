@@ -240,6 +240,7 @@ TCollectionItem* TCollection::FindItemID(int id) const {
 void TCollection::Assign(const TPersistent& source) {
   const auto* other = dynamic_cast<const TCollection*>(&source);
   if (!other) return TPersistent::Assign(source);
+  if (other == this) return;  // a copy of itself would clear what it copies
   BeginUpdate();
   try {
     Clear();

@@ -360,6 +360,16 @@ void TControl::WndProc(TMessage& m) {
       clicking_ = false;
       DefaultHandler(m);
       return;
+    case WM_MOUSEWHEEL: {
+      // WParam: the key state low, the signed delta high; LParam: the mouse in screen coordinates.
+      const int delta = static_cast<std::int16_t>((m.WParam >> 16) & 0xFFFF);
+      if (DoMouseWheel(MouseShift(m.WParam & 0xFFFF), delta, ScreenToClient({x, y}))) {
+        m.Result = 1;
+        return;
+      }
+      DefaultHandler(m);
+      return;
+    }
     default:
       DefaultHandler(m);
   }
@@ -550,6 +560,12 @@ void TWinControl::WndProc(TMessage& m) {
       }
       return;
     }
+    case CN_KEYDOWN:
+      m.Result = IsDialogKey(static_cast<WORD>(m.WParam & 0xFFFF), m.LParam) ? 1 : 0;
+      return;
+    case WM_GETDLGCODE:
+      m.Result = static_cast<LRESULT>(DialogCode());
+      return;
     case WM_PAINT:
       PaintHandler(m);
       return;
@@ -564,34 +580,32 @@ void TWinControl::WndProc(TMessage& m) {
   }
 }
 
-bool TWinControl::HandleKeyDown(TMessage& m) {
+void TWinControl::HandleKeyDown(TMessage& m) {
   WORD key = static_cast<WORD>(m.WParam & 0xFFFF);
-  const TShiftState shift = KeyDataToShiftState(m.LParam);
-  KeyDown(key, shift);
-  if (key == 0) return true;
-  const unsigned code = DialogCode();
-  bool dialogKey = false;
+  KeyDown(key, KeyDataToShiftState(m.LParam));
+  if (key == 0) return;
+  m.WParam = key;
+  DefaultHandler(m);
+}
+
+bool TWinControl::IsDialogKey(WORD key, LPARAM keyData) {
+  if (IsDesigning()) return false;
+  unsigned wants = 0;
   switch (key) {
-    case VK_TAB: dialogKey = !(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)); break;
+    case VK_TAB: wants = DLGC_WANTTAB; break;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:
-    case VK_DOWN: dialogKey = !(code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)); break;
+    case VK_DOWN: wants = DLGC_WANTARROWS; break;
     case VK_RETURN:
-    case VK_ESCAPE: dialogKey = !(code & DLGC_WANTALLKEYS); break;
-    default: break;
+    case VK_ESCAPE: wants = DLGC_WANTALLKEYS; break;
+    default: return false;
   }
-  if (dialogKey) {
-    if (TCustomForm* form = ParentForm()) {
-      if (form->Perform(CM_DIALOGKEY, key, m.LParam) != 0) {
-        m.Result = 1;
-        return true;
-      }
-    }
-  }
-  m.WParam = key;
-  DefaultHandler(m);
-  return false;
+  if (Perform(CM_WANTSPECIALKEY, key, keyData) != 0) return false;
+  const auto code = static_cast<unsigned>(Perform(WM_GETDLGCODE, key, 0));
+  if (code & (wants | DLGC_WANTALLKEYS)) return false;
+  TCustomForm* form = ParentForm();
+  return form && form->Perform(CM_DIALOGKEY, key, keyData) != 0;
 }
 
 void TWinControl::DefaultHandler(TMessage& m) {
@@ -602,8 +616,10 @@ void TWinControl::DefaultHandler(TMessage& m) {
       case WM_SYSKEYDOWN: {
         const WORD vk = static_cast<WORD>(m.WParam);
         const TShiftState shift = KeyDataToShiftState(m.LParam);
+        // Ctrl with a letter acts through its control character (WM_CHAR), as in a Windows edit.
+        const bool ctrlLetter = (shift & ssCtrl) && vk >= 'A' && vk <= 'Z';
         const bool navigation = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE ||
-                                (vk >= VK_F1 && vk <= VK_F1 + 11) || (shift & ssCtrl);
+                                (vk >= VK_F1 && vk <= VK_F1 + 11) || ((shift & ssCtrl) && !ctrlLetter);
         if (navigation) {
           QKeyEvent e = MakeKeyEvent(QEvent::KeyPress, vk, 0, shift);
           n->NativeKey(&e);
@@ -612,7 +628,10 @@ void TWinControl::DefaultHandler(TMessage& m) {
       }
       case WM_CHAR: {
         const auto ch = static_cast<unsigned char>(m.WParam);
-        if (ch == 8 || ch == 13 || ch == 27 || ch >= 32) {
+        if (ch >= 1 && ch <= 26 && ch != 8 && ch != 9 && ch != 10 && ch != 13) {
+          QKeyEvent e = MakeKeyEvent(QEvent::KeyPress, static_cast<WORD>('A' + ch - 1), 0, ssCtrl);
+          n->NativeKey(&e);
+        } else if (ch == 8 || ch == 13 || ch == 27 || ch >= 32) {
           QKeyEvent e = MakeKeyEvent(QEvent::KeyPress, 0, static_cast<char>(ch), KeyboardShiftState() & ssShift);
           n->NativeKey(&e);
         }

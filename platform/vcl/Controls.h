@@ -19,6 +19,7 @@ class TWinControl;
 class TCustomForm;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = unsigned;
@@ -145,6 +146,8 @@ class TControl : public TComponent {
   void BringToFront();
 
   virtual bool IsWindowed() const { return false; }
+  // Whether a right-click may show the Qt widget's own context menu (an edit's).
+  virtual bool NativeContextMenu() const { return true; }
   // A control whose window lies on the desktop (a drop-down list): its widget is a frameless
   // top-level window placed in screen coordinates, shown without taking the activation,
   // while the class library's parent stays the control that owns the drop-down.
@@ -160,6 +163,14 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
+  // WM_MOUSEWHEEL: a turn of the wheel (120 a notch, > 0 away from the user) with the mouse at
+  // a client point; true when the control used it, else its parent may.
+  virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    (void)shift;
+    (void)wheelDelta;
+    (void)mousePos;
+    return false;
+  }
   // The colour a control of the class has when nothing was set (written only when it differs).
   virtual TColor DefaultColor() const { return clBtnFace; }
   // Creates the Qt side; the base creates a plain widget painted through WM_PAINT.
@@ -242,7 +253,7 @@ class TWinControl : public TControl {
 
   void WndProc(TMessage& m) override;
   void DefaultHandler(TMessage& m) override;
-  // Which keys the control keeps (DLGC_ flags).
+  // Which keys the control keeps (DLGC_ flags): its answer to WM_GETDLGCODE.
   virtual unsigned DialogCode() const { return 0; }
   // Enter or Esc that the form offers its controls (default and cancel buttons).
   virtual bool WantsDialogKey(WORD key) const {
@@ -272,7 +283,10 @@ class TWinControl : public TControl {
   int pendingTabOrder_ = -1;
   void InsertControl(TControl* c);
   void RemoveControl(TControl* c);
-  bool HandleKeyDown(TMessage& m);
+  void HandleKeyDown(TMessage& m);
+  // CN_KEYDOWN: a navigation key that neither the control's WM_GETDLGCODE nor its
+  // CM_WANTSPECIALKEY keeps goes to the form (CM_DIALOGKEY); true when the form used it.
+  bool IsDialogKey(WORD key, LPARAM keyData);
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;

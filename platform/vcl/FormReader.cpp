@@ -156,9 +156,10 @@ class Reader {
         if (v.kind != FormValue::Collection) Fail(p, at, "a collection expected");
         auto* coll = dynamic_cast<TCollection*>(info.getObj(obj));
         if (!coll) Fail(p, at, "not a collection");
+        // An empty list (<>) keeps the items the owner made itself; stored items replace them.
         coll->BeginUpdate();
         try {
-          coll->Clear();
+          if (!v.elements.empty()) coll->Clear();
           for (const auto& element : v.elements) Apply(*coll->Add(), element, at);
         } catch (...) {
           coll->EndUpdate();

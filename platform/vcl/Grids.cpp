@@ -13,6 +13,7 @@ namespace {
 const EnumNames kGridOptionNames{{"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
                                   "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving",
                                   "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"}};
+const EnumNames kScrollStyleNames{{"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}};
 constexpr TGridOptions kDefaultOptions =
     (1u << goFixedVertLine) | (1u << goFixedHorzLine) | (1u << goVertLine) | (1u << goHorzLine) | (1u << goRangeSelect);
 [[noreturn]] void OutOfRange() { throw EInvalidGridOperation("Grid index out of range"); }
@@ -33,7 +34,8 @@ TInplaceEdit::TInplaceEdit(TComponent* owner) : TCustomMaskEdit(owner), grid_(dy
 void TInplaceEdit::Move(const TRect& rect) {
   SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
   shown_ = true;
-  SetVisible(true);
+  // A cell scrolled out of view takes its editor out of sight; it comes back with the cell.
+  SetVisible(!rect.IsEmpty());
   if (WidgetAllocated()) Widget()->raise();
   Invalidate();
 }
@@ -60,7 +62,13 @@ void TInplaceEdit::UpdateContents() {
   SetModified(false);
 }
 
-void TInplaceEdit::Deselect() { Perform(EM_SETSEL, static_cast<WPARAM>(-1), 0); }
+unsigned TInplaceEdit::DialogCode() const {
+  unsigned code = TCustomMaskEdit::DialogCode();
+  if (grid_ && HasOption(grid_->Options(), goTabs)) code |= DLGC_WANTTAB;
+  return code;
+}
+
+void TInplaceEdit::Deselect() { Perform(EM_SETSEL, 0x7FFFFFFF, -1); }
 void TInplaceEdit::SelectAllText() { Perform(EM_SETSEL, 0, -1); }
 
 void TInplaceEdit::Change() {
@@ -69,8 +77,19 @@ void TInplaceEdit::Change() {
 }
 
 void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
-  TCustomMaskEdit::KeyDown(key, shift);
-  if (!grid_ || key == 0) return;
+  if (!grid_) {
+    TCustomMaskEdit::KeyDown(key, shift);
+    return;
+  }
+  // The selection as EM_GETSEL gives it: at the start (or all), at the end (or all).
+  const auto sel = Perform(EM_GETSEL, 0, 0);
+  const int start = static_cast<int>(sel & 0xFFFF), end = static_cast<int>((sel >> 16) & 0xFFFF);
+  const int length = static_cast<int>(Text().size());
+  const bool leftSide = start == 0 && (end == 0 || end == length);
+  const bool rightSide = (start == 0 || end == start) && end == length;
+  // Left and right leave the cell only where the editor always shows (goAlwaysShowEditor).
+  const bool moves = HasOption(grid_->Options(), goAlwaysShowEditor);
+  const bool ctrl = shift & ssCtrl;
   bool toGrid = false;
   switch (key) {
     case VK_UP:
@@ -78,19 +97,38 @@ void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
     case VK_PRIOR:
     case VK_NEXT:
     case VK_ESCAPE: toGrid = true; break;
-    case VK_INSERT: toGrid = shift == 0; break;
+    case VK_INSERT:
+      if (shift == 0)
+        toGrid = true;
+      else if (shift == ssShift && !grid_->CanEditModify())
+        key = 0;  // no paste into a cell that cannot change
+      break;
     case VK_LEFT:
-    case VK_HOME: toGrid = (shift & ssCtrl) || (SelStart() == 0 && SelLength() == 0); break;
+    case VK_HOME: toGrid = moves && (ctrl || leftSide); break;
     case VK_RIGHT:
-    case VK_END: toGrid = (shift & ssCtrl) || (SelStart() >= static_cast<int>(Text().size()) && SelLength() == 0); break;
+    case VK_END: toGrid = moves && (ctrl || rightSide); break;
+    case VK_F2:
+      grid_->OnKeyDown(grid_, key, shift);
+      if (key == VK_F2) Deselect();  // the caret to the end of the text, the editor stays
+      return;
     case VK_TAB: toGrid = !(shift & ssAlt); break;
-    case VK_DELETE: toGrid = shift & ssCtrl; break;
+    case VK_DELETE:
+      if (ctrl)
+        toGrid = true;
+      else if (!grid_->CanEditModify())
+        key = 0;
+      break;
     default: break;
   }
   if (toGrid) {
     grid_->KeyDownFromEditor(key, shift);
     key = 0;
+    return;
   }
+  if (key == 0) return;
+  // The grid's key event sees the keys typed into its editor.
+  grid_->OnKeyDown(grid_, key, shift);
+  if (key) TCustomMaskEdit::KeyDown(key, shift);
 }
 
 void TInplaceEdit::KeyPress(char& key) {
@@ -100,10 +138,21 @@ void TInplaceEdit::KeyPress(char& key) {
     key = 0;
     MessageBeep(0);
   }
-  switch (u) {
+  switch (static_cast<unsigned char>(key)) {
+    case 0: break;
     case 9:
     case 27: key = 0; break;
-    case 13: key = 0; break;
+    case 13: {
+      // Enter that the grid left to the editor selects the whole text, or drops the selection.
+      const auto sel = Perform(EM_GETSEL, 0, 0);
+      const int start = static_cast<int>(sel & 0xFFFF), end = static_cast<int>((sel >> 16) & 0xFFFF);
+      if (start == 0 && end == static_cast<int>(Text().size()))
+        Deselect();
+      else
+        SelectAllText();
+      key = 0;
+      break;
+    }
     default:
       if ((u == 8 || u == 22 || u == 24 || u >= 32) && grid_ && !grid_->CanEditModify()) key = 0;
   }
@@ -128,6 +177,7 @@ const ClassInfo& TCustomGrid::StaticClassInfo() {
           .Int("FixedRows", &G::FixedRows, &G::SetFixedRows, 1)
           .Set("Options", kGridOptionNames, &G::Options, &G::SetOptions, kDefaultOptions)
           .Int("RowCount", &G::RowCount, &G::SetRowCount, 5)
+          .Enum("ScrollBars", kScrollStyleNames, &G::ScrollBars, &G::SetScrollBars, ssBoth)
           .Bool("TabStop", &G::TabStop, &G::SetTabStop, true)
           .Event("OnDrawCell", &G::OnDrawCell)
           .Event("OnGetEditMask", &G::OnGetEditMask)
@@ -151,9 +201,49 @@ TCustomGrid::~TCustomGrid() = default;
 
 unsigned TCustomGrid::DialogCode() const {
   unsigned code = DLGC_WANTARROWS;
-  if (HasOption(options_, goTabs) && !HasOption(options_, goRowSelect)) code |= DLGC_WANTTAB;
+  if (HasOption(options_, goRowSelect)) return code;
+  if (HasOption(options_, goTabs)) code |= DLGC_WANTTAB;
   if (HasOption(options_, goEditing)) code |= DLGC_WANTCHARS;
   return code;
+}
+
+void TCustomGrid::WndProc(TMessage& m) {
+  switch (m.Msg) {
+    case CM_WANTSPECIALKEY:
+      // Enter opens and closes the editor rather than pressing the form's default button.
+      m.Result = HasOption(options_, goEditing) && m.WParam == VK_RETURN ? 1 : 0;
+      return;
+    case WM_CHAR: {
+      // A character typed on the grid opens the editor and goes into it.
+      const auto ch = static_cast<unsigned char>(m.WParam);
+      if (HasOption(options_, goEditing) && (ch == 8 || ch >= 32) && ShowEditorChar(static_cast<char>(ch)))
+        return;
+      TCustomControl::WndProc(m);
+      return;
+    }
+    case WM_CANCELMODE:
+      CancelMode();
+      TCustomControl::WndProc(m);
+      return;
+    case CM_CANCELMODE:
+      if (editor_ && editor_->Shown() && reinterpret_cast<TControl*>(m.LParam) != editor_) editor_->Perform(m.Msg, m.WParam, m.LParam);
+      CancelMode();
+      return;
+    case WM_SETCURSOR:
+      if (SetSizingCursor()) {
+        m.Result = 1;
+        return;
+      }
+      TCustomControl::WndProc(m);
+      return;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      ModifyScrollBar(m.Msg == WM_VSCROLL, static_cast<WORD>(m.WParam & 0xFFFF), static_cast<int>(m.WParam >> 16));
+      m.Result = 0;
+      return;
+    default:
+      TCustomControl::WndProc(m);
+  }
 }
 
 void TCustomGrid::ResizeCounts(int cols, int rows) {
@@ -167,6 +257,7 @@ void TCustomGrid::ResizeCounts(int cols, int rows) {
   if (fixedRows_ >= rows) fixedRows_ = rows - 1;
   colWidths_.resize(static_cast<std::size_t>(cols), defaultColWidth_);
   rowHeights_.resize(static_cast<std::size_t>(rows), defaultRowHeight_);
+  const int oldCol = col_, oldRow = row_;
   if (col_ >= cols) col_ = cols - 1;
   if (row_ >= rows) row_ = rows - 1;
   col_ = std::max(col_, fixedCols_);
@@ -174,6 +265,13 @@ void TCustomGrid::ResizeCounts(int cols, int rows) {
   leftCol_ = std::clamp(leftCol_, fixedCols_, cols - 1);
   topRow_ = std::clamp(topRow_, fixedRows_, rows - 1);
   Invalidate();
+  if (cols < oldCols || rows < oldRows) TrimContents(cols, rows);
+  UpdateScrollBars();
+  // An editor whose cell went away shows the cell that is current now.
+  if (editorMode_ && editor_ && editor_->Shown() && (col_ != oldCol || row_ != oldRow)) {
+    editor_->Move(CellRect(col_, row_));
+    InvalidateEditor();
+  }
   SizeChanged(oldCols, oldRows);
 }
 
@@ -187,6 +285,7 @@ void TCustomGrid::SetFixedCols(int v) {
   col_ = std::max(col_, v);
   leftCol_ = std::max(leftCol_, v);
   Invalidate();
+  UpdateScrollBars();
 }
 
 void TCustomGrid::SetFixedRows(int v) {
@@ -196,18 +295,21 @@ void TCustomGrid::SetFixedRows(int v) {
   row_ = std::max(row_, v);
   topRow_ = std::max(topRow_, v);
   Invalidate();
+  UpdateScrollBars();
 }
 
 void TCustomGrid::SetDefaultColWidth(int v) {
   defaultColWidth_ = v;
   colWidths_.assign(static_cast<std::size_t>(colCount_), v);
   Invalidate();
+  UpdateScrollBars();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int v) {
   defaultRowHeight_ = v;
   rowHeights_.assign(static_cast<std::size_t>(rowCount_), v);
   Invalidate();
+  UpdateScrollBars();
 }
 
 int TCustomGrid::ColWidths(int col) const {
@@ -219,6 +321,8 @@ void TCustomGrid::SetColWidths(int col, int width) {
   if (col < 0 || col >= colCount_) OutOfRange();
   colWidths_[static_cast<std::size_t>(col)] = width;
   Invalidate();
+  UpdateScrollBars();
+  if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
 }
 
 int TCustomGrid::RowHeights(int row) const {
@@ -230,12 +334,20 @@ void TCustomGrid::SetRowHeights(int row, int height) {
   if (row < 0 || row >= rowCount_) OutOfRange();
   rowHeights_[static_cast<std::size_t>(row)] = height;
   Invalidate();
+  UpdateScrollBars();
+  if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
 }
 
 void TCustomGrid::SetOptions(TGridOptions o) {
+  if (HasOption(o, goRowSelect)) o &= ~(1u << goAlwaysShowEditor);
   options_ = o;
-  if (!HasOption(o, goEditing)) HideEditor();
+  // An editor that always shows comes up at once.
+  if (!HasOption(o, goEditing))
+    HideEditor();
+  else if (!editorMode_ && HasOption(o, goAlwaysShowEditor))
+    ShowEditor();
   Invalidate();
+  SyncScrollPos();
 }
 
 void TCustomGrid::SetFixedColor(TColor c) {
@@ -325,6 +437,7 @@ void TCustomGrid::SetTopRow(int r) {
 void TCustomGrid::TopLeftChanged() {
   if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
   Invalidate();
+  SyncScrollPos();
   OnTopLeftChanged(this);
 }
 
@@ -361,6 +474,12 @@ void TCustomGrid::MouseToCell(int x, int y, int& col, int& row) const {
   row = y < 0 ? -1 : find(y, fixedRows_, topRow_, rowCount_, rowHeights_);
 }
 
+TGridCoord TCustomGrid::MouseCoord(int x, int y) const {
+  TGridCoord c;
+  MouseToCell(x, y, c.X, c.Y);
+  return c;
+}
+
 void TCustomGrid::InvalidateCell(int col, int row) {
   const TRect r = CellRect(col, row);
   if (!r.IsEmpty()) InvalidateRect(this, &r, false);
@@ -383,13 +502,25 @@ void TCustomGrid::InvalidateEditor() {
   }
 }
 
+namespace {
+// Where an index ends up when the item at From moves to To and the ones between close up.
+int MovedIndex(int index, int from, int to) {
+  if (index == from) return to;
+  if (from < to && index > from && index <= to) return index - 1;
+  if (from > to && index >= to && index < from) return index + 1;
+  return index;
+}
+}  // namespace
+
 void TCustomGrid::MoveColumn(int from, int to) {
   if (from < 0 || to < 0 || from >= colCount_ || to >= colCount_) OutOfRange();
   if (from == to) return;
   const int w = colWidths_[static_cast<std::size_t>(from)];
   colWidths_.erase(colWidths_.begin() + from);
   colWidths_.insert(colWidths_.begin() + to, w);
+  col_ = MovedIndex(col_, from, to);
   ColumnMoved(from, to);
+  if (editorMode_ && editor_ && editor_->Shown()) editor_->Move(CellRect(col_, row_));
   Invalidate();
 }
 
@@ -399,18 +530,20 @@ void TCustomGrid::MoveRow(int from, int to) {
   const int h = rowHeights_[static_cast<std::size_t>(from)];
   rowHeights_.erase(rowHeights_.begin() + from);
   rowHeights_.insert(rowHeights_.begin() + to, h);
+  row_ = MovedIndex(row_, from, to);
   RowMoved(from, to);
+  if (editorMode_ && editor_ && editor_->Shown()) editor_->Move(CellRect(col_, row_));
   Invalidate();
 }
 
-void TCustomGrid::ColumnMoved(int from, int to) {
-  (void)from;
-  (void)to;
+void TCustomGrid::ColumnMoved(int fromIndex, int toIndex) {
+  (void)fromIndex;
+  (void)toIndex;
 }
 
-void TCustomGrid::RowMoved(int from, int to) {
-  (void)from;
-  (void)to;
+void TCustomGrid::RowMoved(int fromIndex, int toIndex) {
+  (void)fromIndex;
+  (void)toIndex;
 }
 
 AnsiString TCustomGrid::GetEditMask(int col, int row) {
@@ -521,35 +654,21 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
 
 void TCustomGrid::KeyPress(char& key) {
   TCustomControl::KeyPress(key);
-  const auto u = static_cast<unsigned char>(key);
-  if (u == 13 && !HasOption(options_, goAlwaysShowEditor)) {
+  if (key == 13 && !HasOption(options_, goAlwaysShowEditor)) {
     if (editorMode_)
       HideEditor();
     else
       ShowEditor();
     key = 0;
-    return;
-  }
-  if (!editorMode_ && (u == 8 || u >= 32) && CanEditShow()) {
-    ShowEditor();
-    if (editor_ && editor_->Shown()) {
-      editor_->Perform(WM_CHAR, u, 0);
-      key = 0;
-    }
   }
 }
 
-void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  TCustomControl::MouseDown(button, shift, x, y);
-  if (button != mbLeft) return;
-  int col = -1, row = -1;
-  MouseToCell(x, y, col, row);
-  if (col < fixedCols_ || row < fixedRows_) return;
-  if (col == col_ && row == row_) {
-    if (HasOption(options_, goEditing)) ShowEditor();
-    return;
-  }
-  MoveCurrent(col, row, true);
+bool TCustomGrid::ShowEditorChar(char ch) {
+  if (!editorMode_ || !editor_ || !editor_->Shown()) ShowEditor();
+  if (!editor_ || !editor_->Shown()) return false;
+  // The editor takes the character as typed into it: its key press, and so the grid's, once.
+  PostMessageA(editor_, WM_CHAR, static_cast<unsigned char>(ch), 0);
+  return true;
 }
 
 void TCustomGrid::DoEnter() { TCustomControl::DoEnter(); }
@@ -561,6 +680,7 @@ void TCustomGrid::DoExit() {
 
 void TCustomGrid::BoundsChanged() {
   TCustomControl::BoundsChanged();
+  UpdateScrollBars();
   if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
 }
 
@@ -575,7 +695,12 @@ void TCustomGrid::Paint() {
     for (int col = 0; col < colCount_; ++col) {
       if (col >= fixedCols_ && col < leftCol_) continue;
       const TRect r = CellRect(col, row);
-      if (r.IsEmpty() || r.Left >= ClientWidth() || r.Top >= ClientHeight()) continue;
+      if (r.IsEmpty()) continue;
+      if (r.Top >= ClientHeight() && row >= topRow_) return PaintScrollCorner(dc);  // the rows below lie off too
+      if (r.Left >= ClientWidth()) {
+        if (col >= leftCol_) break;
+        continue;
+      }
       const bool fixed = col < fixedCols_ || row < fixedRows_;
       const bool current = col == col_ && row == row_;
       if (current && editorMode_ && editor_ && editor_->Shown()) continue;
@@ -610,6 +735,11 @@ void TCustomGrid::Paint() {
       if (horz) FillRect(dc, Rect(r.Left, r.Bottom, r.Right + gridLineWidth_, r.Bottom + gridLineWidth_), fixed ? 0 : line);
     }
   }
+  PaintScrollCorner(dc);
+}
+
+void TCustomGrid::PaintScrollCorner(HDC dc) {
+  if (vertShown_ && horzShown_) FillRect(dc, Rect(ClientWidth(), ClientHeight(), Width(), Height()), GetSysColor(COLOR_BTNFACE));
 }
 
 void TCustomGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
@@ -669,22 +799,29 @@ void TStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState s
   TCustomGrid::DrawCell(col, row, rect, state);
 }
 
-void TStringGrid::ColumnMoved(int from, int to) {
+void TStringGrid::ColumnMoved(int fromIndex, int toIndex) {
   for (auto& r : cells_) {
     r.resize(static_cast<std::size_t>(ColCount()));
-    const AnsiString moved = r[static_cast<std::size_t>(from)];
-    r.erase(r.begin() + from);
-    r.insert(r.begin() + to, moved);
+    const AnsiString moved = r[static_cast<std::size_t>(fromIndex)];
+    r.erase(r.begin() + fromIndex);
+    r.insert(r.begin() + toIndex, moved);
   }
-  TCustomGrid::ColumnMoved(from, to);
+  TCustomGrid::ColumnMoved(fromIndex, toIndex);
 }
 
-void TStringGrid::RowMoved(int from, int to) {
+void TStringGrid::RowMoved(int fromIndex, int toIndex) {
   if (cells_.size() < static_cast<std::size_t>(RowCount())) cells_.resize(static_cast<std::size_t>(RowCount()));
-  auto moved = cells_[static_cast<std::size_t>(from)];
-  cells_.erase(cells_.begin() + from);
-  cells_.insert(cells_.begin() + to, moved);
-  TCustomGrid::RowMoved(from, to);
+  auto moved = cells_[static_cast<std::size_t>(fromIndex)];
+  cells_.erase(cells_.begin() + fromIndex);
+  cells_.insert(cells_.begin() + toIndex, moved);
+  TCustomGrid::RowMoved(fromIndex, toIndex);
+}
+
+void TStringGrid::TrimContents(int colCount, int rowCount) {
+  if (cells_.size() > static_cast<std::size_t>(rowCount)) cells_.resize(static_cast<std::size_t>(rowCount));
+  for (auto& r : cells_)
+    if (r.size() > static_cast<std::size_t>(colCount)) r.resize(static_cast<std::size_t>(colCount));
+  TCustomGrid::TrimContents(colCount, rowCount);
 }
 
 }  // namespace vcl

@@ -36,6 +36,12 @@ constexpr bool HasOption(TGridOptions set, TGridOption o) { return set & (1u << 
 enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;
 
+struct TGridCoord {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TGridCoord&) const = default;
+};
+
 class TCustomGrid;
 using TDrawCellEvent = TEvent<TObject*, int, int, TRect, TGridDrawState>;
 using TSelectCellEvent = TEvent<TObject*, int, int, bool&>;
@@ -56,6 +62,9 @@ class TInplaceEdit : public TCustomMaskEdit {
   virtual void UpdateContents();
   void Deselect();
   void SelectAllText();
+  // The edit's keys, and Tab when the grid moves between cells with it (goTabs).
+  unsigned DialogCode() const override;
+  bool NativeContextMenu() const override { return false; }
 
  protected:
   // Called whenever the grid moves or resizes the editor.
@@ -113,10 +122,19 @@ class TCustomGrid : public TCustomControl {
   void SetTopRow(int r);
   int VisibleColCount() const;
   int VisibleRowCount() const;
+  // Scroll bars where the cells do not fit into the control (both by default); the client
+  // area lies beside them.
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle s);
+  bool VertScrollBarShown() const { return vertShown_; }
+  bool HorzScrollBarShown() const { return horzShown_; }
+  int ClientWidth() const override;
+  int ClientHeight() const override;
 
   TRect CellRect(int col, int row) const;
-  // The cell at a client point; -1 for a coordinate outside the cells.
+  // The cell at a client point, fixed cells included; -1 for a coordinate outside the cells.
   void MouseToCell(int x, int y, int& col, int& row) const;
+  TGridCoord MouseCoord(int x, int y) const;
   void InvalidateCell(int col, int row);
   void InvalidateCol(int col);
   void InvalidateRow(int row);
@@ -135,7 +153,10 @@ class TCustomGrid : public TCustomControl {
   TGetEditEvent OnGetEditText;
   TSetEditEvent OnSetEditText;
   TNotifyEvent OnTopLeftChanged;
+  // Arrows always; Tab with goTabs; characters with goEditing (nothing more with goRowSelect).
   unsigned DialogCode() const override;
+  void WndProc(TMessage& m) override;
+  bool NativeContextMenu() const override { return false; }
 
   // What the editor asks of the grid (overridable by derived grids).
   virtual AnsiString GetEditMask(int col, int row);
@@ -163,24 +184,73 @@ class TCustomGrid : public TCustomControl {
     (void)oldColCount;
     (void)oldRowCount;
   }
-  virtual void ColumnMoved(int from, int to);
-  virtual void RowMoved(int from, int to);
+  // After a column (row) moved from one index to another, by the program or by a drag of its
+  // title; the current cell has moved along already.
+  virtual void ColumnMoved(int fromIndex, int toIndex);
+  virtual void RowMoved(int fromIndex, int toIndex);
+  // Drops what the grid holds beyond new column and row counts, so that raising a count
+  // again shows empty cells; run before SizeChanged.
+  virtual void TrimContents(int colCount, int rowCount) {
+    (void)colCount;
+    (void)rowCount;
+  }
   virtual void TopLeftChanged();
   virtual TInplaceEdit* CreateEditor();
+  // WM_VSCROLL and WM_HSCROLL: moves TopRow or LeftCol as the scroll bar asks (SB_ codes).
+  void ModifyScrollBar(bool vertical, WORD code, int pos);
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  std::unique_ptr<NativeWidget> CreateNative() override;
+  void SyncWidget() override;
+  void VisibleChanged() override;
+  void Loaded() override;
   void ShowEditor();
   void HideEditor();
+  // Opens the editor for a character typed on the grid and hands it over; false when the
+  // editor cannot show.
+  bool ShowEditorChar(char ch);
   void UpdateEditor();
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char& key) override;
+  // A press on a non-fixed cell makes it current (a second one on the current cell opens the
+  // editor); a press on a fixed cell selects nothing. In the fixed rows, a press on a column's
+  // right edge sizes the column (goColSizing) and one on a title moves it (goColMoving).
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   void DoEnter() override;
   void DoExit() override;
   void BoundsChanged() override;
 
  private:
   void MoveCurrent(int col, int row, bool check);
+  // The square between two shown scroll bars.
+  void PaintScrollCorner(HDC dc);
   void ScrollIntoView(int col, int row);
   void ResizeCounts(int cols, int rows);
+  // Shows, hides and sets the scroll bars for the cells and the control's size.
+  void UpdateScrollBars();
+  // The bars' ranges and positions after a scroll.
+  void SyncScrollPos();
+  // The greatest TopRow (LeftCol) that still fills the client area.
+  int MaxTopRow() const;
+  int MaxLeftCol() const;
+  // Column sizing and moving by the mouse.
+  enum TGridState { gsNormal, gsColSizing, gsColMoving };
+  // The column whose right edge lies under a point of the fixed rows; -1 when none.
+  int SizingColAt(int x, int y) const;
+  bool SetSizingCursor();
+  // Ends a sizing (putting the width back) or a move under way.
+  void CancelMode();
+  TGridState gridState_ = gsNormal;
+  int sizingIndex_ = -1;
+  int sizingWidth_ = 0;  // the width when the drag began
+  int sizingStartX_ = 0;
+  int moveIndex_ = -1;
+  int movePos_ = -1;
+  TScrollStyle scrollBars_ = ssBoth;
+  bool vertShown_ = false;
+  bool horzShown_ = false;
+  int wheelDelta_ = 0;
   int colCount_ = 5;
   int rowCount_ = 5;
   int fixedCols_ = 1;
@@ -213,8 +283,9 @@ class TStringGrid : public TCustomGrid {
 
  protected:
   void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
-  void ColumnMoved(int from, int to) override;
-  void RowMoved(int from, int to) override;
+  void ColumnMoved(int fromIndex, int toIndex) override;
+  void RowMoved(int fromIndex, int toIndex) override;
+  void TrimContents(int colCount, int rowCount) override;
 
  private:
   std::vector<std::vector<AnsiString>> cells_;  // [row][col], grown on writing

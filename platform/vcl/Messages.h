@@ -16,6 +16,7 @@ constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
+constexpr UINT WM_CONTEXTMENU = 0x007B;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -23,6 +24,8 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -32,6 +35,7 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;  // WParam: key state low, wheel delta (120 a notch) high
 constexpr UINT WM_USER = 0x0400;
 
 // Edit-control messages.
@@ -60,6 +64,25 @@ constexpr UINT CM_CANCELMODE = CM_BASE + 4;  // LParam: the control that caused 
 constexpr UINT CM_DIALOGKEY = CM_BASE + 5;   // WParam: virtual key; Result 1 when used
 constexpr UINT CM_ENTER = CM_BASE + 10;
 constexpr UINT CM_EXIT = CM_BASE + 11;
+constexpr UINT CM_WANTSPECIALKEY = CM_BASE + 12;  // WParam: virtual key; Result 1: the control takes it
+
+// A key as the message loop offers it to the focused control before dispatching it: the
+// dialog-key check (Tab, arrows, Enter, Esc for the form's navigation) runs here, once. A key
+// sent to a window as WM_KEYDOWN does not pass through it.
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;  // Result 1: the form used the key
+
+// Scroll-bar requests (low word of WParam of WM_HSCROLL and WM_VSCROLL; the high word holds
+// the thumb position for SB_THUMBTRACK and SB_THUMBPOSITION).
+constexpr WORD SB_LINEUP = 0;
+constexpr WORD SB_LINEDOWN = 1;
+constexpr WORD SB_PAGEUP = 2;
+constexpr WORD SB_PAGEDOWN = 3;
+constexpr WORD SB_THUMBPOSITION = 4;
+constexpr WORD SB_THUMBTRACK = 5;
+constexpr WORD SB_TOP = 6;
+constexpr WORD SB_BOTTOM = 7;
+constexpr WORD SB_ENDSCROLL = 8;
 
 // Mouse-message key state (WParam).
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/DeviceContext.h"
@@ -102,7 +103,10 @@ void DeliverKey(TControl* control, QKeyEvent* e) {
   // so that the key-down handling can still take it out.
   const unsigned char ch = CharOf(*e, vk);
   if (ch) PostMessageA(wnd, sys ? WM_SYSCHAR : WM_CHAR, ch, data);
-  const LRESULT used = vk ? SendMessageA(wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data) : 0;
+  // The dialog-key check comes first; a key the form used is not dispatched, and its character
+  // is taken out again.
+  const bool used = vk && !sys && SendMessageA(wnd, CN_KEYDOWN, vk, data) != 0;
+  if (!used && vk) SendMessageA(wnd, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data);
   if (used && ch) {
     MSG m;
     while (PeekMessageA(&m, wnd, WM_CHAR, WM_CHAR, PM_REMOVE) || PeekMessageA(&m, wnd, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE))
@@ -126,10 +130,11 @@ void DeliverMouse(TControl* control, QMouseEvent* e) {
   if (shift & ssCtrl) keys |= MK_CONTROL;
   UINT msg = 0;
   const bool right = e->button() == Qt::RightButton;
+  const bool middle = e->button() == Qt::MiddleButton;
   switch (e->type()) {
-    case QEvent::MouseButtonPress: msg = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN; break;
-    case QEvent::MouseButtonDblClick: msg = right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK; break;
-    case QEvent::MouseButtonRelease: msg = right ? WM_RBUTTONUP : WM_LBUTTONUP; break;
+    case QEvent::MouseButtonPress: msg = middle ? WM_MBUTTONDOWN : right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN; break;
+    case QEvent::MouseButtonDblClick: msg = middle ? WM_MBUTTONDOWN : right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK; break;
+    case QEvent::MouseButtonRelease: msg = middle ? WM_MBUTTONUP : right ? WM_RBUTTONUP : WM_LBUTTONUP; break;
     default:
       control->Perform(WM_SETCURSOR, 0, 1 | (LPARAM(WM_MOUSEMOVE) << 16));
       msg = WM_MOUSEMOVE;
@@ -176,6 +181,33 @@ bool NativeWidget::RouteEvent(QEvent* e) {
     case QEvent::MouseMove:
       Guarded([&] { DeliverMouse(c, static_cast<QMouseEvent*>(e)); });
       return true;
+    case QEvent::Wheel:
+      // Widgets that paint themselves scroll themselves; the others hear of it as
+      // WM_MOUSEWHEEL, and what they leave goes on to their parent.
+      if (PaintsNatively()) return false;
+      Guarded([&] {
+        auto* we = static_cast<QWheelEvent*>(e);
+        const QPoint g = we->globalPosition().toPoint();
+        WPARAM keys = 0;
+        const TShiftState shift = ShiftOf(we->modifiers(), we->buttons());
+        if (shift & ssShift) keys |= MK_SHIFT;
+        if (shift & ssCtrl) keys |= MK_CONTROL;
+        if (shift & ssLeft) keys |= MK_LBUTTON;
+        if (shift & ssRight) keys |= MK_RBUTTON;
+        SetKeyboardShiftState(shift & (ssShift | ssCtrl | ssAlt));
+        const WPARAM delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(we->angleDelta().y()));
+        if (c->Perform(WM_MOUSEWHEEL, keys | (delta << 16), MakeLParam(g.x(), g.y())) == 0) e->ignore();
+        DispatchPostedMessages();
+      });
+      return true;
+    case QEvent::ContextMenu:
+      // A control without a menu of its own in the class library (the grid and its editor)
+      // shows none of Qt's either; its right-click is the class library's WM_RBUTTONUP.
+      if (!c->NativeContextMenu()) {
+        e->accept();
+        return true;
+      }
+      return false;
     case QEvent::FocusIn:
       if (SettingFocus()) return true;
       if (auto* w = dynamic_cast<TWinControl*>(c))
@@ -259,6 +291,8 @@ unsigned char CharOf(const QKeyEvent& e, WORD vk) {
     case VK_BACK: return 8;
     default: break;
   }
+  // Ctrl with a letter gives its control character (Ctrl+V 22), as the Windows loop translates it.
+  if (ctrl && !(e.modifiers() & Qt::AltModifier) && vk >= 'A' && vk <= 'Z') return static_cast<unsigned char>(vk - 'A' + 1);
   const QString t = e.text();
   if (t.isEmpty()) return 0;
   const QChar c = t.at(0);

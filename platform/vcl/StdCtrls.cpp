@@ -191,8 +191,6 @@ void TButton::WndProc(TMessage& m) {
     case WM_KEYDOWN: {
       WORD key = static_cast<WORD>(m.WParam);
       KeyDown(key, KeyDataToShiftState(m.LParam));
-      if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || (key >= VK_LEFT && key <= VK_DOWN))
-        if (TCustomForm* form = ParentForm()) m.Result = form->Perform(CM_DIALOGKEY, key, m.LParam);
       return;
     }
     case WM_CHAR: {

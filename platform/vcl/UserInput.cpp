@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "platform/vcl/Forms.h"
@@ -66,26 +68,118 @@ void TypeText(TWinControl& target, const AnsiString& text874) {
   }
 }
 
-void ClickAt(TControl& target, int x, int y, TMouseButton button) {
+namespace {
+
+// The widget that took the last press and the buttons still held (the mouse grab).
+struct Grab {
+  QPointer<QWidget> widget;
+  Qt::MouseButtons held;
+};
+Grab& CurrentGrab() {
+  static Grab grab;
+  return grab;
+}
+
+Qt::MouseButton QtButton(TMouseButton button) {
+  switch (button) {
+    case mbRight: return Qt::RightButton;
+    case mbMiddle: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+  }
+}
+
+// The widget under a client point of the control: a child widget that is no control of its own
+// (a radio button, a scroll bar) takes it where it lies.
+QWidget* ReceiverAt(TControl& target, int x, int y, QPoint& local) {
   QWidget* w = target.Widget();
-  // A child widget of the control (a radio button) takes the click where it lies.
   QWidget* receiver = w->childAt(x, y);
-  QPoint local(x, y);
+  local = QPoint(x, y);
   if (receiver && !dynamic_cast<NativeWidget*>(receiver)) {
     local = receiver->mapFrom(w, local);
-  } else {
-    receiver = w;
+    return receiver;
   }
-  const Qt::MouseButton b = button == mbRight ? Qt::RightButton : Qt::LeftButton;
+  return w;
+}
+
+void SendMouse(QWidget* receiver, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held,
+               TShiftState shift) {
   const QPointF global = receiver->mapToGlobal(QPointF(local));
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, b, b, Qt::NoModifier);
-  QCoreApplication::sendEvent(receiver, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), global, b, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(receiver, &release);
+  QMouseEvent e(type, QPointF(local), global, button, held, ModifiersOf(shift));
+  QCoreApplication::sendEvent(receiver, &e);
+}
+
+// Where a move or release goes: the grabbing widget in its own coordinates, else what is under it.
+QWidget* GrabbedOrUnder(TControl& target, int x, int y, QPoint& local) {
+  Grab& g = CurrentGrab();
+  if (g.widget && g.held != Qt::NoButton) {
+    local = g.widget->mapFrom(target.Widget(), QPoint(x, y));
+    return g.widget;
+  }
+  return ReceiverAt(target, x, y, local);
+}
+
+}  // namespace
+
+void MousePress(TControl& target, int x, int y, TMouseButton button, TShiftState shift) {
+  QPoint local;
+  QWidget* receiver = GrabbedOrUnder(target, x, y, local);
+  Grab& g = CurrentGrab();
+  const Qt::MouseButton b = QtButton(button);
+  g.widget = receiver;
+  g.held |= b;
+  SendMouse(receiver, QEvent::MouseButtonPress, local, b, g.held, shift);
+}
+
+void MouseMove(TControl& target, int x, int y, TShiftState shift) {
+  QPoint local;
+  QWidget* receiver = GrabbedOrUnder(target, x, y, local);
+  SendMouse(receiver, QEvent::MouseMove, local, Qt::NoButton, CurrentGrab().held, shift);
+}
+
+void MouseRelease(TControl& target, int x, int y, TMouseButton button, TShiftState shift) {
+  QPoint local;
+  QWidget* receiver = GrabbedOrUnder(target, x, y, local);
+  Grab& g = CurrentGrab();
+  const Qt::MouseButton b = QtButton(button);
+  g.held &= ~b;
+  if (g.held == Qt::NoButton) g.widget = nullptr;
+  SendMouse(receiver, QEvent::MouseButtonRelease, local, b, g.held, shift);
+}
+
+void ClickAt(TControl& target, int x, int y, TMouseButton button, TShiftState shift) {
+  MousePress(target, x, y, button, shift);
+  MouseRelease(target, x, y, button, shift);
+}
+
+void DoubleClickAt(TControl& target, int x, int y, TShiftState shift) {
+  ClickAt(target, x, y, mbLeft, shift);
+  QPoint local;
+  QWidget* receiver = ReceiverAt(target, x, y, local);
+  Grab& g = CurrentGrab();
+  g.widget = receiver;
+  g.held = Qt::LeftButton;
+  SendMouse(receiver, QEvent::MouseButtonDblClick, local, Qt::LeftButton, Qt::LeftButton, shift);
+  MouseRelease(target, x, y, mbLeft, shift);
 }
 
 void Click(TControl& target, TMouseButton button) {
   ClickAt(target, target.Width() / 2, target.Height() / 2, button);
+}
+
+void WheelAt(TControl& target, int x, int y, int notches, TShiftState shift) {
+  QPoint local;
+  QWidget* receiver = ReceiverAt(target, x, y, local);
+  const QPointF global = receiver->mapToGlobal(QPointF(local));
+  // A wheel turn that a widget leaves goes on to its parent, as Qt passes on the real ones.
+  while (receiver) {
+    QWheelEvent e(QPointF(local), global, QPoint(), QPoint(0, 120 * notches), CurrentGrab().held, ModifiersOf(shift),
+                  Qt::NoScrollPhase, false);
+    e.setAccepted(true);
+    QCoreApplication::sendEvent(receiver, &e);
+    if (e.isAccepted() || receiver->isWindow()) break;
+    local = receiver->mapToParent(local);
+    receiver = receiver->parentWidget();
+  }
 }
 
 bool RenderToPng(TControl& control, const std::string& hostPath) {

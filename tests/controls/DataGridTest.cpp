@@ -147,6 +147,22 @@ TEST_F(DataGrid, TheFieldMapsStoredSettingsLoadAndAreWrittenBack) {
   EXPECT_EQ(Load(emptied)->GRID->DataGridOptions(), DataGridOption(dgoAppendRow));
 }
 
+// An empty stored list keeps the column objects the grid made when it was built; nothing brings
+// them in step with a ColCount read from the same description.
+TEST_F(DataGrid, AnEmptyStoredColumnListKeepsTheColumnsOfConstruction) {
+  std::string text = kFieldMapForm;
+  const std::size_t from = text.find("    Columns = <");
+  text.replace(from, text.find("end>\n", from) + 5 - from, "    Columns = <>\n");
+  auto form = Load(text);
+  EXPECT_EQ(form->GRID->Columns()->Count(), 5);
+  std::string three = text;
+  three.replace(three.find("RowCount = 2"), 12, "ColCount = 3\n    RowCount = 2");
+  auto disagreeing = Load(three);
+  EXPECT_EQ(disagreeing->GRID->ColCount(), 3);
+  EXPECT_EQ(disagreeing->GRID->Columns()->Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(disagreeing->GRID->Columns()->Items(i)->InternalCol(), i);
+}
+
 TEST_F(DataGrid, TheHiddenFieldMapWorksAsAFiveColumnTextTable) {
   auto form = Load(kFieldMapForm);
   TODataGrid& grid = *form->GRID;

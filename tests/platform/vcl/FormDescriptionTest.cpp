@@ -44,6 +44,20 @@ const ClassInfo& TBandHost::StaticClassInfo() {
   return info;
 }
 
+// A component that makes its own items when it is created, as a grid makes its columns.
+class TPresetBandHost : public TBandHost {
+  VCL_CLASS(TPresetBandHost)
+ public:
+  explicit TPresetBandHost(TComponent* owner) : TBandHost(owner) {
+    for (const char* caption : {"a", "b", "c"}) static_cast<TBandItem*>(bands.Add())->Caption = caption;
+  }
+};
+
+const ClassInfo& TPresetBandHost::StaticClassInfo() {
+  static const ClassInfo info("TPresetBandHost", &TBandHost::StaticClassInfo());
+  return info;
+}
+
 std::unique_ptr<TTestForm> Load(std::string_view text) {
   auto form = std::make_unique<TTestForm>(nullptr);
   form->LoadDescriptionText(text);
@@ -150,6 +164,28 @@ TEST(FormDescription, ReadsCollectionsSetsAndReferences) {
   // The menu goes: the edit forgets it, and so does the form's field table.
   delete form->Find<TPopupMenu>("Menu1");
   EXPECT_EQ(form->Edit1->PopupMenu(), nullptr);
+}
+
+TEST(FormDescription, AnEmptyStoredCollectionKeepsTheItemsTheComponentMade) {
+  RegisterClass<TPresetBandHost>();
+  const struct {
+    const char* stored;
+    std::vector<AnsiString> captions;
+  } cases[] = {
+      {"    Bands = <>\n", {"a", "b", "c"}},
+      {"", {"a", "b", "c"}},
+      {"    Bands = <\n      item\n        Caption = 'x'\n      end>\n", {"x"}},
+      {"    Bands = <\n      item\n      end\n      item\n      end>\n", {"", ""}},
+  };
+  for (const auto& c : cases) {
+    auto form = Load(std::string("object TestForm: TTestForm\n  object Bands1: TPresetBandHost\n") + c.stored +
+                     "  end\nend\n");
+    auto* host = form->Find<TPresetBandHost>("Bands1");
+    ASSERT_NE(host, nullptr);
+    std::vector<AnsiString> captions;
+    for (int i = 0; i < host->bands.Count(); ++i) captions.push_back(static_cast<TBandItem*>(host->bands.Items(i))->Caption);
+    EXPECT_EQ(captions, c.captions) << c.stored;
+  }
 }
 
 TEST(FormDescription, BadTextsRaiseNamingTheLine) {

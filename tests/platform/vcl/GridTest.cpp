@@ -44,6 +44,70 @@ TEST_F(Grid, CellsAsATextTable) {
   EXPECT_EQ(grid->FixedCols(), 0);
 }
 
+TEST_F(Grid, CellsBeyondALoweredCountAreGoneWhenItIsRaisedAgain) {
+  for (int col = 0; col < 5; ++col)
+    for (int row = 0; row < 5; ++row) grid->SetCells(col, row, rtl::IntToStr(row * 10 + col));
+  grid->SetRowCount(3);
+  grid->SetColCount(4);
+  EXPECT_EQ(grid->Cells(3, 2), "23") << "what stays inside keeps its text";
+  grid->SetRowCount(5);
+  grid->SetColCount(5);
+  for (int col = 0; col < 5; ++col) {
+    EXPECT_EQ(grid->Cells(col, 3), "") << col;
+    EXPECT_EQ(grid->Cells(col, 4), "") << col;
+  }
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(grid->Cells(4, row), "") << row;
+  EXPECT_EQ(grid->Cells(0, 0), "0");
+  EXPECT_EQ(grid->Cells(3, 2), "23");
+}
+
+// A grid that notes the moves it is told of, as a grid with column objects does.
+class TMoveProbeGrid : public TStringGrid {
+ public:
+  using TStringGrid::TStringGrid;
+  std::vector<std::pair<int, int>> moves;
+
+ protected:
+  void ColumnMoved(int fromIndex, int toIndex) override {
+    moves.emplace_back(fromIndex, toIndex);
+    TStringGrid::ColumnMoved(fromIndex, toIndex);
+  }
+};
+
+TEST(GridColumns, AMovedColumnTakesItsTextsAndWidthAndTheCurrentCellFollows) {
+  TForm form(nullptr);
+  auto* grid = new TMoveProbeGrid(&form);
+  grid->SetParent(&form);
+  for (int col = 0; col < 5; ++col) {
+    grid->SetCells(col, 0, AnsiString(1, static_cast<char>('A' + col)));
+    grid->SetColWidths(col, 40 + col);
+  }
+  const struct {
+    int from, to, current, currentAfter;
+    const char* titles;
+  } cases[] = {
+      {1, 3, 1, 3, "ACDBE"},  // the current column itself
+      {1, 3, 2, 1, "ACDBE"},  // a column the moved one passes
+      {3, 1, 2, 3, "ADBCE"},
+      {1, 3, 4, 4, "ACDBE"},  // outside the move
+  };
+  for (const auto& c : cases) {
+    for (int col = 0; col < 5; ++col) {
+      grid->SetCells(col, 0, AnsiString(1, static_cast<char>('A' + col)));
+      grid->SetColWidths(col, 40 + col);
+    }
+    grid->SetCol(c.current);
+    grid->moves.clear();
+    grid->MoveColumn(c.from, c.to);
+    AnsiString titles;
+    for (int col = 0; col < 5; ++col) titles += grid->Cells(col, 0);
+    EXPECT_EQ(titles, c.titles) << c.from << "->" << c.to;
+    EXPECT_EQ(grid->ColWidths(c.to), 40 + c.from);
+    EXPECT_EQ(grid->Col(), c.currentAfter) << c.from << "->" << c.to << " from " << c.current;
+    EXPECT_EQ(grid->moves, (std::vector<std::pair<int, int>>{{c.from, c.to}}));
+  }
+}
+
 TEST_F(Grid, CountsKeepTheFixedPartBelowThem) {
   grid->SetColCount(2);
   EXPECT_EQ(grid->FixedCols(), 1);

@@ -90,6 +90,45 @@ TEST(ObjectModel, CollectionsHoldNoticesBackWhileUpdating) {
   EXPECT_THROW(copy.Assign(c), EConvertError);
 }
 
+// Items that copy their settings, as the grid's column objects do.
+class TCopiedItem : public TCollectionItem {
+ public:
+  explicit TCopiedItem(TCollection* c) : TCollectionItem(c) {}
+  AnsiString caption;
+  int copies = 0;
+  void Assign(const TPersistent& source) override {
+    if (const auto* other = dynamic_cast<const TCopiedItem*>(&source)) {
+      caption = other->caption;
+      ++copies;
+      return;
+    }
+    TCollectionItem::Assign(source);
+  }
+};
+
+TEST(ObjectModel, ACollectionCopiesItsItemsThroughTheirOwnAssign) {
+  auto make = [] {
+    return std::make_unique<TCollection>([](TCollection* c) -> TCollectionItem* { return new TCopiedItem(c); });
+  };
+  auto source = make(), target = make();
+  for (const char* caption : {"one", "two", "three"}) static_cast<TCopiedItem*>(source->Add())->caption = caption;
+  target->Add();
+  target->Assign(*source);
+  ASSERT_EQ(target->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const auto* item = static_cast<TCopiedItem*>(target->Items(i));
+    EXPECT_EQ(item->caption, static_cast<TCopiedItem*>(source->Items(i))->caption);
+    EXPECT_EQ(item->copies, 1) << "a fresh item, copied once";
+  }
+  // A copy of itself keeps every item.
+  target->Assign(*target);
+  EXPECT_EQ(target->Count(), 3);
+  EXPECT_EQ(static_cast<TCopiedItem*>(target->Items(2))->caption, "three");
+  // An empty source empties the target.
+  target->Assign(*make());
+  EXPECT_EQ(target->Count(), 0);
+}
+
 TEST(ObjectModel, OwnersNameAndFreeTheirComponents) {
   auto owner = std::make_unique<TComponent>(nullptr);
   auto* menu = new TPopupMenu(owner.get());
