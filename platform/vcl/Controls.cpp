@@ -98,6 +98,8 @@ QWidget* TControl::Widget() {
       w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     w->setFocusPolicy(IsWindowed() ? Qt::ClickFocus : Qt::NoFocus);
+    // The pointer is tracked without a button held, as every window sees its mouse moves.
+    w->setMouseTracking(true);
     SyncWidget();
   }
   return native_->AsWidget();

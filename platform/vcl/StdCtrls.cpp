@@ -422,6 +422,7 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
 std::unique_ptr<NativeWidget> TCustomListBox::CreateNative() {
   auto n = std::make_unique<Bridged<QListWidget>>(this);
   n->viewport()->installEventFilter(new ClientAreaFilter(this, n->viewport()));
+  n->viewport()->setMouseTracking(true);
   n->setSelectionMode(QAbstractItemView::SingleSelection);
   n->setUniformItemSizes(true);
   QObject::connect(n.get(), &QListWidget::currentRowChanged, [this](int row) {

@@ -4,8 +4,10 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <optional>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/QtBridge.h"
@@ -40,6 +42,8 @@ int GetSystemMetrics(int index) {
 
 namespace {
 HCURSOR g_cursor = IDC_ARROW;
+std::optional<TPoint> g_pointer;
+QPointer<QWidget> g_pointerWidget;
 HWND g_capture = nullptr;
 int g_beeps = 0;
 std::uint32_t (*g_tickSource)() = nullptr;
@@ -81,7 +85,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
   const HCURSOR old = g_cursor;
   g_cursor = cursor;
   if (QGuiApplication::instance()) {
-    if (QWidget* w = QApplication::widgetAt(QCursor::pos())) w->setCursor(ShapeOf(cursor));
+    QWidget* w = g_pointerWidget;
+    if (!w) w = QApplication::widgetAt(QCursor::pos());
+    if (w) w->setCursor(ShapeOf(cursor));
   }
   return old;
 }
@@ -90,14 +96,24 @@ HCURSOR GetCursor() { return g_cursor; }
 
 bool GetCursorPos(TPoint* point) {
   if (!point) return false;
+  if (g_pointer) {
+    *point = *g_pointer;
+    return true;
+  }
   const QPoint p = QCursor::pos();
   *point = {p.x(), p.y()};
   return true;
 }
 
 bool SetCursorPos(int x, int y) {
+  g_pointer = TPoint{x, y};
   QCursor::setPos(x, y);
   return true;
+}
+
+void PointerAt(QWidget* widget, TPoint screen) {
+  g_pointerWidget = widget;
+  g_pointer = screen;
 }
 
 HWND SetCapture(HWND wnd) {

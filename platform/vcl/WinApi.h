@@ -3,6 +3,8 @@
 // window position, invalidation, focus, beep and tick count.
 #include "platform/vcl/Types.h"
 
+class QWidget;
+
 namespace vcl {
 
 class TControl;
@@ -36,8 +38,12 @@ HCURSOR LoadCursorA(void* instance, HCURSOR id);
 // Sets the mouse cursor of the window under the mouse; answers the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// Where the last mouse input left the pointer (the system's pointer before any input).
 bool GetCursorPos(TPoint* point);
 bool SetCursorPos(int x, int y);
+// The window layer tells where each mouse input found the pointer: its screen position and
+// the widget under it, which SetCursor gives its cursor.
+void PointerAt(QWidget* widget, TPoint screen);
 
 // Mouse capture: the window that receives the mouse messages while a button is held.
 HWND SetCapture(HWND wnd);
