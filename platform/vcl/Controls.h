@@ -146,8 +146,10 @@ class TControl : public TComponent {
 
   virtual bool IsWindowed() const { return false; }
   // A control whose window lies on the desktop (a drop-down list): its widget is a frameless
-  // top-level window placed in screen coordinates, shown without taking the activation,
-  // while the class library's parent stays the control that owns the drop-down.
+  // top-level window over all others, placed in screen coordinates (Left and Top are screen
+  // coordinates; the client area lies inside its border), shown without taking the activation
+  // and left out of its parent's tab order, while the class library's parent stays the control
+  // that owns the drop-down.
   bool DesktopWindow() const { return desktopWindow_; }
   void SetDesktopWindow(bool on);
   // The Qt widget, created on first need.
@@ -180,6 +182,9 @@ class TControl : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
   // The mouse pressed on the control with the left button and not yet released.
   bool MouseCaptured() const { return clicking_; }
+  // Whether releasing the left button over the control clicks it (a list box clicks when its
+  // selection changes instead).
+  virtual bool ClicksOnRelease() const { return true; }
   void DestroyWidget();
 
   AnsiString text_;
