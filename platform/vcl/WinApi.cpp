@@ -14,10 +14,17 @@
 
 namespace vcl {
 
+namespace {
+TSize g_screenSize{0, 0};
+}  // namespace
+
+void SetScreenSize(int width, int height) { g_screenSize = {width, height}; }
+
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
     case SM_CYSCREEN: {
+      if (g_screenSize.cx > 0 && g_screenSize.cy > 0) return index == SM_CXSCREEN ? g_screenSize.cx : g_screenSize.cy;
       EnsureQtApplication();
       const QScreen* s = QGuiApplication::primaryScreen();
       if (!s) return index == SM_CXSCREEN ? 1024 : 768;

@@ -25,6 +25,9 @@ constexpr int SM_CYFRAME = 33;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 int GetSystemMetrics(int index);
+// The screen's size that SM_CXSCREEN and SM_CYSCREEN (and so the screen object) answer: the
+// primary display's, or the size a test gives (0 by 0 gives the display's back).
+void SetScreenSize(int width, int height);
 
 // Cursors: LoadCursorA(none, IDC_...) answers the cursor; the IDC_ values are the cursor ids.
 constexpr HCURSOR IDC_ARROW = 32512;

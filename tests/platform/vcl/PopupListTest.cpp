@@ -309,4 +309,24 @@ TEST_F(PopupList, SelectStringFindsTheFirstItemBeginningWithTheTextWithoutRegard
   EXPECT_EQ(SendMessageA(list, LB_SELECTSTRING, 0xFFFF, reinterpret_cast<LPARAM>(thai.c_str())), 5);
 }
 
+// A drop-down opens below its control or, near the screen's bottom, above it: tests give the
+// screen the size they need.
+TEST(ScreenSize, TestsMayGiveTheScreenItsSize) {
+  const int realWidth = Screen->Width(), realHeight = Screen->Height();
+  SetScreenSize(640, 480);
+  EXPECT_EQ(Screen->Width(), 640);
+  EXPECT_EQ(Screen->Height(), 480);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  form.SetPosition(poScreenCenter);
+  form.Show();
+  EXPECT_EQ(form.Left(), 220);
+  EXPECT_EQ(form.Top(), 190);
+  form.Hide();
+  SetScreenSize(0, 0);
+  EXPECT_EQ(Screen->Width(), realWidth);
+  EXPECT_EQ(Screen->Height(), realHeight);
+}
+
 }  // namespace
