@@ -13,8 +13,11 @@
 #include <QWidget>
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/QtText.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/UserInput.h"
 #include "platform/vcl/WinApi.h"
 
 using namespace vcl;
@@ -307,6 +310,46 @@ TEST_F(PopupList, SelectStringFindsTheFirstItemBeginningWithTheTextWithoutRegard
   }
   const rtl::AnsiString thai = rtl::T("มะ");
   EXPECT_EQ(SendMessageA(list, LB_SELECTSTRING, 0xFFFF, reinterpret_cast<LPARAM>(thai.c_str())), 5);
+}
+
+// An edit that notes the cancel-mode notifications it gets, as a cell editor closes its list on them.
+class TCancelNotingEdit : public TEdit {
+ public:
+  using TEdit::TEdit;
+  std::vector<TObject*> causes;
+  void WndProc(TMessage& m) override {
+    if (m.Msg == CM_CANCELMODE) causes.push_back(reinterpret_cast<TControl*>(m.LParam));
+    TEdit::WndProc(m);
+  }
+};
+
+TEST(CancelMode, APressElsewhereOrAMenuEndsTheFocusedControlsMouseMode) {
+  ScriptedModal modal;
+  TForm form(nullptr);
+  auto* edit = new TCancelNotingEdit(&form);
+  edit->SetParent(&form);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetTop(40);
+  auto* menu = new TPopupMenu(&form);
+  auto* item = new TMenuItem(&form);
+  item->SetCaption("Copy");
+  menu->Add(item);
+  edit->SetPopupMenu(menu);
+  form.Show();
+  edit->SetFocus();
+  ClickAt(*edit, 5, 5);  // a press on the focused control itself
+  EXPECT_TRUE(edit->causes.empty());
+  ClickAt(*button, 5, 5, mbRight);
+  ASSERT_EQ(edit->causes.size(), 1u);
+  EXPECT_EQ(edit->causes[0], button);
+  // The edit's own menu, opened by its right click, and a menu opened by the program.
+  modal.AnswerMenu([](TPopupMenu&, int, int) {});
+  modal.AnswerMenu([](TPopupMenu&, int, int) {});
+  ClickAt(*edit, 5, 5, mbRight);
+  menu->Popup(10, 10);
+  EXPECT_EQ(edit->causes, (std::vector<TObject*>{button, nullptr, nullptr}));
+  EXPECT_TRUE(modal.AllAnswersUsed());
 }
 
 // A drop-down opens below its control or, near the screen's bottom, above it: tests give the
