@@ -104,6 +104,18 @@ void SkipBlanks(std::string_view s, std::size_t& i) {
   while (i < s.size() && s[i] == ' ') ++i;
 }
 
+// The run of digits at I (its value from at most five digits); answers how many there were.
+int ReadDigits(std::string_view s, std::size_t& i, int& value) {
+  value = 0;
+  int digits = 0;
+  while (i < s.size() && IsDigit(s[i])) {
+    if (digits < 5) value = value * 10 + (s[i] - '0');
+    ++digits;
+    ++i;
+  }
+  return digits;
+}
+
 // A date in the short date order from I on; I ends after it and the blanks that follow.
 bool ScanDate(std::string_view s, std::size_t& i, TDateTime& value) {
   const char sep = Settings().dateSeparator;
@@ -112,14 +124,9 @@ bool ScanDate(std::string_view s, std::size_t& i, TDateTime& value) {
   int count = 0;
   SkipBlanks(s, i);
   while (count < 3) {
-    if (i >= s.size() || !IsDigit(s[i])) return false;
-    int v = 0, digits = 0;
-    while (i < s.size() && IsDigit(s[i])) {
-      if (digits < 5) v = v * 10 + (s[i] - '0');
-      ++digits;
-      ++i;
-    }
-    if (digits > 4) return false;
+    int v;
+    const int digits = ReadDigits(s, i, v);
+    if (digits == 0 || digits > 4) return false;
     numbers[count] = v;
     digitCounts[count] = digits;
     ++count;
@@ -165,13 +172,9 @@ bool ScanTime(std::string_view s, std::size_t i, TDateTime& value) {
   int count = 0;
   SkipBlanks(s, i);
   while (count < 3) {
-    if (i >= s.size() || !IsDigit(s[i])) return false;
-    int v = 0, digits = 0;
-    while (i < s.size() && IsDigit(s[i])) {
-      v = v * 10 + (s[i] - '0');
-      if (++digits > 2) return false;
-      ++i;
-    }
+    int v;
+    const int digits = ReadDigits(s, i, v);
+    if (digits == 0 || digits > 2) return false;
     parts[count++] = v;
     if (i < s.size() && s[i] == fs.timeSeparator && count < 3) {
       ++i;
@@ -181,13 +184,8 @@ bool ScanTime(std::string_view s, std::size_t i, TDateTime& value) {
   }
   if (count == 3 && i < s.size() && s[i] == fs.decimalSeparator) {
     ++i;
-    int digits = 0;
-    while (i < s.size() && IsDigit(s[i])) {
-      parts[3] = parts[3] * 10 + (s[i] - '0');
-      if (++digits > 3) return false;
-      ++i;
-    }
-    if (digits == 0) return false;
+    const int digits = ReadDigits(s, i, parts[3]);
+    if (digits == 0 || digits > 3) return false;
   }
   SkipBlanks(s, i);
   int half = -1;  // 0 AM, 1 PM
