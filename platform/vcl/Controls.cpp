@@ -392,8 +392,8 @@ void TControl::DefaultHandler(TMessage& m) {
       break;
     case WM_SETCURSOR: {
       const TCursor screenCursor = Screen->Cursor();
-      const TCursor c = screenCursor != crDefault ? screenCursor : cursor_;
-      if (native_) ::vcl::SetCursor(LoadCursorA(nullptr, c == crDefault ? IDC_ARROW : c));
+      const TCursor c = screenCursor != crDefault ? screenCursor : cursor_ != crDefault ? cursor_ : ClassCursor();
+      if (native_) ::vcl::SetCursor(LoadCursorA(nullptr, c));
       m.Result = 1;
       break;
     }

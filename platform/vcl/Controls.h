@@ -164,6 +164,8 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState shift, int x, int y);
   // The colour a control of the class has when nothing was set (written only when it differs).
   virtual TColor DefaultColor() const { return clBtnFace; }
+  // The cursor of the control's class, shown while Cursor is crDefault (the I-beam of edits).
+  virtual TCursor ClassCursor() const { return crArrow; }
   // Creates the Qt side; the base creates a plain widget painted through WM_PAINT.
   virtual std::unique_ptr<NativeWidget> CreateNative();
   // Brings the Qt widget up to the control's state (after creation and on changes).

@@ -262,7 +262,6 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
   SetColor(clWindow);
   SetBounds(0, 0, 121, 21);
-  SetCursor(crIBeam);
 }
 
 std::unique_ptr<NativeWidget> TCustomEdit::CreateNative() {

@@ -102,6 +102,7 @@ class TCustomEdit : public TWinControl {
 
  protected:
   TColor DefaultColor() const override { return clWindow; }
+  TCursor ClassCursor() const override { return crIBeam; }
   virtual void Change();
   std::unique_ptr<NativeWidget> CreateNative() override;
   void SyncWidget() override;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/vcl/FormDescription.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WinApi.h"
@@ -115,6 +116,14 @@ TEST_F(Pointer, EachControlShowsItsCursorAndAHandlerMaySetAnother) {
     EXPECT_EQ(GetCursor(), c.cursor) << c.where;
     EXPECT_EQ(c.control->Widget()->cursor().shape(), c.shape) << c.where;
   }
+  // The edit's I-beam is its class's: its own Cursor stays the default, and is not written.
+  EXPECT_EQ(edit->Cursor(), crDefault);
+  edit->SetName("Edit1");
+  EXPECT_EQ(WriteFormText(*form).find("Cursor = -4"), std::string::npos);  // (the box writes its own)
+  edit->SetCursor(crHandPoint);
+  Hover(edit->Widget(), 20, 10);
+  EXPECT_EQ(GetCursor(), IDC_HAND);
+  edit->SetCursor(crDefault);
   // The screen's cursor wins over every control's.
   Screen->SetCursor(crHourGlass);
   Hover(edit->Widget(), 20, 10);
