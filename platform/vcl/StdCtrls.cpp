@@ -479,8 +479,9 @@ void TCustomListBox::SetPopupList(bool on) {
     w->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     w->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     w->setTextElideMode(Qt::ElideRight);
-    delete w->itemDelegate();
+    QAbstractItemDelegate* popupDelegate = w->itemDelegate();
     w->setItemDelegate(new QStyledItemDelegate(w));
+    delete popupDelegate;
   }
 }
 
@@ -496,8 +497,9 @@ void TCustomListBox::ApplyPopupLook() {
   w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   w->setTextElideMode(Qt::ElideNone);
   if (!dynamic_cast<PopupItemDelegate*>(w->itemDelegate())) {
-    delete w->itemDelegate();
+    QAbstractItemDelegate* plain = w->itemDelegate();
     w->setItemDelegate(new PopupItemDelegate(this, w));
+    delete plain;
   }
   UpdatePopupScrollBar();
 }

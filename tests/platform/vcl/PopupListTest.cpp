@@ -293,6 +293,24 @@ TEST_F(PopupList, ManyItemsShowAScrollBarOutsideTheClientAreaAndTheSelectionInVi
   EXPECT_EQ(list->ClientWidth(), list->Width() - 2 * list->FrameWidth());
 }
 
+TEST_F(PopupList, TurnedOffItIsAPlainListAgain) {
+  Open();
+  list->SetPopupList(false);
+  list->SetParent(form.get());
+  list->SetBounds(150, 10, 100, 80);
+  list->Show();
+  QWidget* w = list->Widget();
+  EXPECT_FALSE(w->isWindow());
+  EXPECT_EQ(w->parentWidget(), form->Widget());
+  EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus);
+  EXPECT_EQ(list->ClientWidth(), list->Width() - 2 * list->FrameWidth());
+  SendMouse(ViewportOf(*list), QEvent::MouseButtonPress, InItem(*list, 1), Qt::LeftButton);
+  SendMouse(ViewportOf(*list), QEvent::MouseButtonRelease, InItem(*list, 1), Qt::NoButton);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_EQ(form->FocusedControl(), list);  // a plain list takes the focus on a press
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(PopupList, SelectStringFindsTheFirstItemBeginningWithTheTextWithoutRegardToCase) {
   list->Items()->Add(rtl::T("มะม่วง"));
   struct Case {
