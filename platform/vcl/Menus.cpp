@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/rtl/PendingWork.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/TypeInfo.h"
 
@@ -38,6 +40,8 @@ void TPopupMenu::Add(TMenuItem* item) {
 }
 
 void TPopupMenu::Popup(int x, int y) {
+  // The focused control ends its mouse mode (a drop-down closes) before the menu opens.
+  if (Screen && Screen->ActiveForm()) Screen->ActiveForm()->Perform(CM_CANCELMODE, 0, 0);
   OnPopup(this);
   rtl::FinishPendingWork();
   CurrentModalHandler().RunPopupMenu(*this, x, y);
