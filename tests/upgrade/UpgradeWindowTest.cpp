@@ -1,4 +1,6 @@
 // The upgrade window as a user drives it: clicks, keys, the open dialog and the message boxes.
+#include <fstream>
+
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
 #include "upgrade/UpgradeUn.h"
@@ -165,6 +167,23 @@ TEST_F(UpgradeWindow, LeftoverCompactionFileLeavesTheUpgradeUncompacted) {
   EXPECT_EQ(Customers("COMP.MDB"), (Texts{"EARLIER"}));
   EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});
   EXPECT_FALSE(form->Showing());
+}
+
+TEST_F(UpgradeWindow, DamagedCompanyFileIsReportedWithItsDataKeptInTheOldCopy) {
+  DamageFirstPageOf(folder.File("A.MDB"), "ARMST");
+  const std::string damaged = folder.File("A.MDB");
+  std::ifstream in(damaged, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("0OLD.MDB"), std::string::npos) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("damaged"), std::string::npos) << Messages()[0];
+  EXPECT_TRUE(form->Showing());
+  EXPECT_TRUE(CommandsDisabled());
+  std::ifstream old(folder.File("0OLD.MDB"), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()), bytes);
 }
 
 TEST(UpgradeWindowOnSample, UpgradeAllShowsCompletion) {
