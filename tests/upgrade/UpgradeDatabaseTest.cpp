@@ -174,10 +174,11 @@ TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileWithTheOldDataSafe) {
   const struct {
     const char* what;
     const char* damagedFile;
+    const char* table;
     const char* named;
   } cases[] = {
-      {"old table", "DATA2002.MDB", "0OLD.MDB"},
-      {"template table", "STDDB/BLANK.MDB", "DATA2002.MDB"},
+      {"old table", "DATA2002.MDB", "order", "0OLD.MDB"},
+      {"template table", "STDDB/BLANK.MDB", "ORDER", "DATA2002.MDB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,7 +186,7 @@ TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileWithTheOldDataSafe) {
     here.BuildTemplate(kTemplateExtra);
     here.BuildConfig();
     here.Build("DATA2002.MDB", kOld);
-    DamageFirstPageOf(here.File(c.damagedFile), std::string(c.damagedFile) == "DATA2002.MDB" ? "order" : "ORDER");
+    DamageFirstPageOf(here.File(c.damagedFile), c.table);
     const std::string old = Bytes(here.File("DATA2002.MDB"));
     RecordingRun damagedRun;
     damagedRun.CONFIGDB.SetDatabaseName("CONFIG.MDB");
