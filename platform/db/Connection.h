@@ -43,6 +43,8 @@ class Connection {
   // file for each statement.
   Statement& Cached(const std::string& sql);
   void Exec(const std::string& sql);
+  // The number a pragma reads ("PRAGMA cache_size").
+  std::int64_t PragmaValue(const char* pragma);
 
   // Around every change: BeginWrite opens the group transaction when none is open,
   // EndWrite counts the change and commits when the group is a second old. TABLE names the
@@ -66,7 +68,6 @@ class Connection {
 
  private:
   void CheckOurs();
-  std::int64_t PragmaValue(const char* pragma);
 
   std::string hostPath_;
   rtl::AnsiString displayName_;

@@ -82,14 +82,6 @@ bool IsEmpty(Connection& connection, const TTableDef& table) {
   return empty;
 }
 
-std::int64_t PragmaValue(Connection& connection, const char* pragma) {
-  Statement s(connection, std::string("PRAGMA ") + pragma);
-  s.Step();
-  const std::int64_t value = s.IntAt(0);
-  s.Reset();
-  return value;
-}
-
 // While a statement of the connection is part way through its rows, every file attached to
 // it stays in a read transaction and cannot be let go.
 bool StatementInProgress(Connection& connection) {
@@ -150,7 +142,7 @@ std::int64_t CopyInsideEngine(Connection& source, const TTableDef& table, Connec
                                 : verb + QuoteName(into.name) + " (" + columns + ") SELECT " + read + " FROM " + from +
                                       " ORDER BY rowid";
   // A whole table passes every page once, in order: a large cache only costs time then.
-  const std::int64_t cacheSize = whole ? PragmaValue(target, "cache_size") : 0;
+  const std::int64_t cacheSize = whole ? target.PragmaValue("cache_size") : 0;
   target.BeginWrite();
   bool attached = false;
   auto finish = [&] {
