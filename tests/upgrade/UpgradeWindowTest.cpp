@@ -10,6 +10,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/WriteFailureSeam.h"
 #include "platform/rtl/UntypedFile.h"
+#include <fstream>
+
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
 #include "tests/platform/rtl/HoldingChild.h"
@@ -595,6 +597,24 @@ TEST_F(UpgradeWindow, ADiskThatFillsStopsTheUpgradeWithTheError) {
     EXPECT_TRUE(form->Showing());
     form.reset();
   }
+}
+
+TEST_F(UpgradeWindow, DamageInACompanyTableIsReportedWhereTheCopyMeetsItAndTheFileIsPutBack) {
+  // Damage that the connect check does not read: the copy of that table meets it.
+  DamageFirstPageOf(folder.File("A.MDB"), "ARMST");
+  std::ifstream in(folder.File("A.MDB"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("ARMST"), std::string::npos) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("damaged"), std::string::npos) << Messages()[0];
+  EXPECT_TRUE(form->Showing());
+  EXPECT_FALSE(CommandsDisabled());
+  EXPECT_FALSE(std::filesystem::exists(folder.File("0OLD.MDB")));
+  std::ifstream again(folder.File("A.MDB"), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), bytes);
 }
 
 TEST(UpgradeWindowOnSample, UpgradeAllShowsCompletion) {
