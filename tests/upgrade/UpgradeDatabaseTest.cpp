@@ -160,7 +160,7 @@ TEST_F(UpgradeDatabase, ColumnTheTemplateLacksEndsTheRunWithTheCompanyFileBack) 
   EXPECT_FALSE(folder.Has("0OLD.MDB"));
 }
 
-TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileWithTheOldDataSafe) {
+TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileAndPutsTheCompanyFileBack) {
   // The damage is met when the table is copied; the error names the file that holds it.
   const struct {
     const char* what;
@@ -187,9 +187,8 @@ TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileWithTheOldDataSafe) {
     EXPECT_DB_ERROR(damagedRun.UpgradeDatabase("DATA2002.MDB"), c.named, "damaged");
     damagedRun.DB.Close();
     damagedRun.DBSTD.Close();
-    EXPECT_EQ(Bytes(here.File("0OLD.MDB")), old);
-    // Under the company name: the template copy with the tables copied so far.
-    EXPECT_EQ(Column(here.File("DATA2002.MDB"), "ARMST", "ACCID"), (Texts{"T001", "A001", "A002"}));
+    EXPECT_FALSE(std::filesystem::exists(here.File("0OLD.MDB")));
+    EXPECT_EQ(Bytes(here.File("DATA2002.MDB")), old);
   }
 }
 
