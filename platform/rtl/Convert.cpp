@@ -98,37 +98,47 @@ Currency StrToCurr(std::string_view s) {
   return c;
 }
 
-bool TryStrToDate(std::string_view s, TDateTime& value) {
+namespace {
+
+void SkipBlanks(std::string_view s, std::size_t& i) {
+  while (i < s.size() && s[i] == ' ') ++i;
+}
+
+// The run of digits at I (its value from at most five digits); answers how many there were.
+int ReadDigits(std::string_view s, std::size_t& i, int& value) {
+  value = 0;
+  int digits = 0;
+  while (i < s.size() && IsDigit(s[i])) {
+    if (digits < 5) value = value * 10 + (s[i] - '0');
+    ++digits;
+    ++i;
+  }
+  return digits;
+}
+
+// A date in the short date order from I on; I ends after it and the blanks that follow.
+bool ScanDate(std::string_view s, std::size_t& i, TDateTime& value) {
   const char sep = Settings().dateSeparator;
-  std::size_t i = 0;
   int numbers[3] = {0, 0, 0};
   int digitCounts[3] = {0, 0, 0};
   int count = 0;
-  auto skipBlanks = [&] {
-    while (i < s.size() && s[i] == ' ') ++i;
-  };
-  skipBlanks();
+  SkipBlanks(s, i);
   while (count < 3) {
-    if (i >= s.size() || !IsDigit(s[i])) return false;
-    int v = 0, digits = 0;
-    while (i < s.size() && IsDigit(s[i])) {
-      if (digits < 5) v = v * 10 + (s[i] - '0');
-      ++digits;
-      ++i;
-    }
-    if (digits > 4) return false;
+    int v;
+    const int digits = ReadDigits(s, i, v);
+    if (digits == 0 || digits > 4) return false;
     numbers[count] = v;
     digitCounts[count] = digits;
     ++count;
-    skipBlanks();
+    SkipBlanks(s, i);
     if (i < s.size() && s[i] == sep && count < 3) {
       ++i;
-      skipBlanks();
+      SkipBlanks(s, i);
       continue;
     }
     break;
   }
-  if (i != s.size() || count < 2) return false;
+  if (count < 2) return false;
   int y, m, d, yearDigits;
   const int currentYear = DecodeDate(Date()).year;
   switch (OrderOfShortDate()) {
@@ -152,6 +162,82 @@ bool TryStrToDate(std::string_view s, TDateTime& value) {
   if (!IsValidDate(y, m, d)) return false;
   value = EncodeDate(y, m, d);
   return true;
+}
+
+// The time of day from I to the end: hours and minutes, optional seconds and milliseconds, an
+// optional AM or PM; or hours alone with AM or PM.
+bool ScanTime(std::string_view s, std::size_t i, TDateTime& value) {
+  const FormatSettings& fs = Settings();
+  int parts[4] = {0, 0, 0, 0};
+  int count = 0;
+  SkipBlanks(s, i);
+  while (count < 3) {
+    int v;
+    const int digits = ReadDigits(s, i, v);
+    if (digits == 0 || digits > 2) return false;
+    parts[count++] = v;
+    if (i < s.size() && s[i] == fs.timeSeparator && count < 3) {
+      ++i;
+      continue;
+    }
+    break;
+  }
+  if (count == 3 && i < s.size() && s[i] == fs.decimalSeparator) {
+    ++i;
+    const int digits = ReadDigits(s, i, parts[3]);
+    if (digits == 0 || digits > 3) return false;
+  }
+  SkipBlanks(s, i);
+  int half = -1;  // 0 AM, 1 PM
+  const std::string_view rest = s.substr(i);
+  for (int h = 0; h < 2 && half < 0; ++h) {
+    for (std::string_view marker : {std::string_view(h ? fs.timePMString : fs.timeAMString), std::string_view(h ? "PM" : "AM")}) {
+      if (!marker.empty() && SameText(rest, marker)) {
+        half = h;
+        break;
+      }
+    }
+  }
+  if (half < 0 && (!rest.empty() || count < 2)) return false;
+  int hour = parts[0];
+  if (half >= 0) {
+    if (hour < 1 || hour > 12) return false;
+    hour = hour % 12 + (half == 1 ? 12 : 0);
+  }
+  if (hour > 23 || parts[1] > 59 || parts[2] > 59) return false;
+  value = EncodeTime(hour, parts[1], parts[2], parts[3]);
+  return true;
+}
+
+}  // namespace
+
+bool TryStrToDate(std::string_view s, TDateTime& value) {
+  std::size_t i = 0;
+  TDateTime d;
+  if (!ScanDate(s, i, d) || i != s.size()) return false;
+  value = d;
+  return true;
+}
+
+bool TryStrToDateTime(std::string_view s, TDateTime& value) {
+  std::size_t i = 0;
+  TDateTime d, t = 0;
+  if (ScanDate(s, i, d)) {
+    if (i != s.size() && !ScanTime(s, i, t)) return false;
+    // Before day 0 the fraction counts back from the day, as it does after it.
+    value = d < 0 ? d - t : d + t;
+    return true;
+  }
+  if (!ScanTime(s, 0, t)) return false;
+  value = t;
+  return true;
+}
+
+TDateTime StrToDateTime(std::string_view s) {
+  TDateTime v;
+  if (!TryStrToDateTime(s, v))
+    throw EConvertError(Format("'%s' is not a valid date and time", AnsiString(s).c_str()));
+  return v;
 }
 
 TDateTime StrToDate(std::string_view s) {

@@ -28,6 +28,13 @@ bool TryStrToCurr(std::string_view s, Currency& value);
 TDateTime StrToDate(std::string_view s);
 bool TryStrToDate(std::string_view s, TDateTime& value);
 
+// A date as StrToDate, optionally followed by a time of day, or a time alone: "31/12/2002 18:30",
+// "31/12/2002 6:30:15 PM", "18:30:15.250" (hours and minutes with the settings' time separator,
+// seconds, milliseconds after the decimal separator, AM or PM; hours alone only with AM or PM).
+// EConvertError "'x' is not a valid date and time".
+TDateTime StrToDateTime(std::string_view s);
+bool TryStrToDateTime(std::string_view s, TDateTime& value);
+
 // The date part in the settings' short date format.
 AnsiString DateToStr(TDateTime value);
 

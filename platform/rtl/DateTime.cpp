@@ -37,6 +37,8 @@ const long long kEpochOffset = DaysFromCivil(1899, 12, 30);
 
 constexpr double kMsPerDay = 86400000.0;
 
+ClockSource g_clock = nullptr;
+
 }  // namespace
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -84,7 +86,16 @@ TimeParts DecodeTime(TDateTime value) {
 
 TDateTime Date() { return std::trunc(Now()); }
 
+void SetClockSource(ClockSource source) { g_clock = source; }
+
+int DayOfWeek(TDateTime value) {
+  // Day 0, 30 December 1899, was a Saturday.
+  const long long days = static_cast<long long>(std::trunc(value));
+  return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
+}
+
 TDateTime Now() {
+  if (g_clock) return g_clock();
   const auto now = std::chrono::system_clock::now();
   const std::time_t secs = std::chrono::system_clock::to_time_t(now);
   std::tm local{};

@@ -27,4 +27,12 @@ TimeParts DecodeTime(TDateTime value);
 TDateTime Date();
 TDateTime Now();
 
+// The clock Now and Date read: the system's local time, or a clock of the caller's (tests hold
+// the time still with one); null gives the system's clock back.
+using ClockSource = TDateTime (*)();
+void SetClockSource(ClockSource source);
+
+// 1 for Sunday to 7 for Saturday.
+int DayOfWeek(TDateTime value);
+
 }  // namespace rtl

@@ -18,6 +18,13 @@ namespace {
 TShiftState g_shift = 0;
 const EnumNames kAlignNames{{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"}};
 
+// A drop-down's window: on top of all others, placed where it is asked to be (not by the window
+// manager), never activated.
+Qt::WindowFlags DesktopWindowFlags() {
+  return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint |
+         Qt::X11BypassWindowManagerHint;
+}
+
 TShiftState MouseShift(WPARAM keys) {
   TShiftState s = 0;
   if (keys & MK_SHIFT) s |= ssShift;
@@ -94,10 +101,12 @@ QWidget* TControl::Widget() {
     QWidget* w = native_->AsWidget();
     if (parent_ && !desktopWindow_) w->setParent(parent_->Widget());
     if (desktopWindow_) {
-      w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+      w->setWindowFlags(DesktopWindowFlags());
       w->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     w->setFocusPolicy(IsWindowed() ? Qt::ClickFocus : Qt::NoFocus);
+    // The pointer is tracked without a button held, as every window sees its mouse moves.
+    w->setMouseTracking(true);
     SyncWidget();
   }
   return native_->AsWidget();
@@ -123,7 +132,7 @@ void TControl::SetDesktopWindow(bool on) {
   QWidget* w = native_->AsWidget();
   const bool shown = visible_ && w->isVisible();
   if (on) {
-    w->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    w->setParent(nullptr, DesktopWindowFlags());
     w->setAttribute(Qt::WA_ShowWithoutActivating);
   } else if (parent_) {
     w->setParent(parent_->Widget(), Qt::Widget);
@@ -176,7 +185,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 
 TPoint TControl::ClientOrigin() const {
-  if (desktopWindow_) return {left_, top_};
+  if (desktopWindow_) {
+    const int frame = (height_ - ClientHeight()) / 2;  // the client area lies inside the border
+    return {left_ + frame, top_ + frame};
+  }
   if (native_) {
     const QWidget* w = native_->AsWidget();
     const int frame = (w->width() - ClientWidth()) / 2;
@@ -338,7 +350,7 @@ void TControl::WndProc(TMessage& m) {
       DefaultHandler(m);
       const bool wasClicking = clicking_;
       clicking_ = false;
-      if (wasClicking && enabled_ && ClientRect().Contains({x, y})) Click();
+      if (wasClicking && enabled_ && ClicksOnRelease() && ClientRect().Contains({x, y})) Click();
       MouseUp(mbLeft, MouseShift(m.WParam), x, y);
       return;
     }
@@ -390,8 +402,8 @@ void TControl::DefaultHandler(TMessage& m) {
       break;
     case WM_SETCURSOR: {
       const TCursor screenCursor = Screen->Cursor();
-      const TCursor c = screenCursor != crDefault ? screenCursor : cursor_;
-      if (native_) ::vcl::SetCursor(LoadCursorA(nullptr, c == crDefault ? IDC_ARROW : c));
+      const TCursor c = screenCursor != crDefault ? screenCursor : cursor_ != crDefault ? cursor_ : ClassCursor();
+      if (native_) ::vcl::SetCursor(LoadCursorA(nullptr, c));
       m.Result = 1;
       break;
     }
@@ -503,6 +515,7 @@ void TWinControl::SetFocus() {
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
   for (TWinControl* c : tabList_) {
+    if (c->DesktopWindow()) continue;  // a drop-down is no stop of its owner's tab order
     list.push_back(c);
     c->GetTabOrderList(list);
   }

@@ -149,8 +149,10 @@ class TControl : public TComponent {
   // Whether a right-click may show the Qt widget's own context menu (an edit's).
   virtual bool NativeContextMenu() const { return true; }
   // A control whose window lies on the desktop (a drop-down list): its widget is a frameless
-  // top-level window placed in screen coordinates, shown without taking the activation,
-  // while the class library's parent stays the control that owns the drop-down.
+  // top-level window over all others, placed in screen coordinates (Left and Top are screen
+  // coordinates; the client area lies inside its border), shown without taking the activation
+  // and left out of its parent's tab order, while the class library's parent stays the control
+  // that owns the drop-down.
   bool DesktopWindow() const { return desktopWindow_; }
   void SetDesktopWindow(bool on);
   // The Qt widget, created on first need.
@@ -173,6 +175,8 @@ class TControl : public TComponent {
   }
   // The colour a control of the class has when nothing was set (written only when it differs).
   virtual TColor DefaultColor() const { return clBtnFace; }
+  // The cursor of the control's class, shown while Cursor is crDefault (the I-beam of edits).
+  virtual TCursor ClassCursor() const { return crArrow; }
   // Creates the Qt side; the base creates a plain widget painted through WM_PAINT.
   virtual std::unique_ptr<NativeWidget> CreateNative();
   // Brings the Qt widget up to the control's state (after creation and on changes).
@@ -191,6 +195,9 @@ class TControl : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
   // The mouse pressed on the control with the left button and not yet released.
   bool MouseCaptured() const { return clicking_; }
+  // Whether releasing the left button over the control clicks it (a list box clicks when its
+  // selection changes instead).
+  virtual bool ClicksOnRelease() const { return true; }
   void DestroyWidget();
 
   AnsiString text_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/TypeInfo.h"
 
@@ -37,6 +39,8 @@ void TPopupMenu::Add(TMenuItem* item) {
 }
 
 void TPopupMenu::Popup(int x, int y) {
+  // The focused control ends its mouse mode (a drop-down closes) before the menu opens.
+  if (Screen && Screen->ActiveForm()) Screen->ActiveForm()->Perform(CM_CANCELMODE, 0, 0);
   OnPopup(this);
   CurrentModalHandler().RunPopupMenu(*this, x, y);
 }

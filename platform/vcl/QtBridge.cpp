@@ -136,13 +136,14 @@ void DeliverMouse(TControl* control, QMouseEvent* e) {
     case QEvent::MouseButtonDblClick: msg = middle ? WM_MBUTTONDOWN : right ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK; break;
     case QEvent::MouseButtonRelease: msg = middle ? WM_MBUTTONUP : right ? WM_RBUTTONUP : WM_LBUTTONUP; break;
     default:
-      control->Perform(WM_SETCURSOR, 0, 1 | (LPARAM(WM_MOUSEMOVE) << 16));
       msg = WM_MOUSEMOVE;
       break;
   }
+  const QPoint g = e->globalPosition().toPoint();
+  PointerAt(control->Widget(), {g.x(), g.y()});
+  if (msg == WM_MOUSEMOVE) control->Perform(WM_SETCURSOR, 0, 1 | (LPARAM(WM_MOUSEMOVE) << 16));
   // Messages go to the window holding the capture, in its client coordinates.
   if (HWND capture = GetCapture(); capture && static_cast<TControl*>(capture) != control) {
-    const QPoint g = e->globalPosition().toPoint();
     const TPoint c = capture->ScreenToClient({g.x(), g.y()});
     capture->Perform(msg, keys, MakeLParam(c.X, c.Y));
   } else {

@@ -4,14 +4,18 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/QtBridge.h"
 #include "platform/vcl/QtText.h"
 #include "platform/vcl/TypeInfo.h"
+#include "platform/vcl/WinApi.h"
 
 namespace vcl {
 
@@ -23,6 +27,27 @@ QPalette WithBase(QPalette p, TColor color) {
   p.setColor(QPalette::Base, ToQColor(color));
   return p;
 }
+
+// The items of a popup list: the selection in the highlight colours whether or not the window
+// is active, the text from a fixed left edge, never elided.
+class PopupItemDelegate : public QStyledItemDelegate {
+ public:
+  PopupItemDelegate(TCustomListBox* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    p->save();
+    p->fillRect(option.rect, ToQColor(selected ? clHighlight : list_->Color()));
+    p->setFont(ToQFont(*list_->Font()));
+    p->setPen(ToQColor(selected ? clHighlightText : list_->Font()->Color()));
+    p->drawText(option.rect.adjusted(TCustomListBox::kPopupTextLeft, 0, 0, 0),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index.data().toString());
+    p->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(1, list_->ItemHeight()); }
+
+ private:
+  TCustomListBox* list_;
+};
 }  // namespace
 
 // ---- label
@@ -235,7 +260,6 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
   SetColor(clWindow);
   SetBounds(0, 0, 121, 21);
-  SetCursor(crIBeam);
 }
 
 std::unique_ptr<NativeWidget> TCustomEdit::CreateNative() {
@@ -420,6 +444,7 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
 std::unique_ptr<NativeWidget> TCustomListBox::CreateNative() {
   auto n = std::make_unique<Bridged<QListWidget>>(this);
   n->viewport()->installEventFilter(new ClientAreaFilter(this, n->viewport()));
+  n->viewport()->setMouseTracking(true);
   n->setSelectionMode(QAbstractItemView::SingleSelection);
   n->setUniformItemSizes(true);
   QObject::connect(n.get(), &QListWidget::currentRowChanged, [this](int row) {
@@ -433,7 +458,114 @@ std::unique_ptr<NativeWidget> TCustomListBox::CreateNative() {
 void TCustomListBox::SyncWidget() {
   TWinControl::SyncWidget();
   Widget()->setPalette(WithBase(Widget()->palette(), Color()));
+  if (popupList_) ApplyPopupLook();
   SyncItems();
+}
+
+void TCustomListBox::SetPopupList(bool on) {
+  if (on == popupList_) return;
+  popupList_ = on;
+  if (on) SetTabStop(false);
+  SetDesktopWindow(on);
+  if (!WidgetAllocated()) return;
+  auto* w = static_cast<QListWidget*>(Widget());
+  if (on) {
+    ApplyPopupLook();
+  } else {
+    w->setFocusPolicy(Qt::ClickFocus);
+    w->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    w->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    w->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    w->setTextElideMode(Qt::ElideRight);
+    QAbstractItemDelegate* popupDelegate = w->itemDelegate();
+    w->setItemDelegate(new QStyledItemDelegate(w));
+    delete popupDelegate;
+  }
+}
+
+void TCustomListBox::ApplyPopupLook() {
+  auto* w = static_cast<QListWidget*>(Widget());
+  w->setFocusPolicy(Qt::NoFocus);
+  w->viewport()->setFocusPolicy(Qt::NoFocus);
+  w->setFrameStyle(QFrame::Box | QFrame::Plain);
+  w->setLineWidth(1);
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, Qt::black);  // the border
+  w->setPalette(p);
+  w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  w->setTextElideMode(Qt::ElideNone);
+  if (!dynamic_cast<PopupItemDelegate*>(w->itemDelegate())) {
+    QAbstractItemDelegate* plain = w->itemDelegate();
+    w->setItemDelegate(new PopupItemDelegate(this, w));
+    delete plain;
+  }
+  UpdatePopupScrollBar();
+}
+
+bool TCustomListBox::NeedsVerticalScrollBar() const {
+  const int frame = FrameWidth();
+  return items_.Count() * ItemHeight() > Height() - 2 * frame;
+}
+
+void TCustomListBox::UpdatePopupScrollBar() {
+  if (!popupList_ || !WidgetAllocated()) return;
+  static_cast<QListWidget*>(Widget())->setVerticalScrollBarPolicy(NeedsVerticalScrollBar() ? Qt::ScrollBarAlwaysOn
+                                                                                           : Qt::ScrollBarAlwaysOff);
+}
+
+void TCustomListBox::VisibleChanged() {
+  TWinControl::VisibleChanged();
+  if (!popupList_ || !Visible() || !WidgetAllocated()) return;
+  auto* w = static_cast<QListWidget*>(Widget());
+  if (QListWidgetItem* item = w->currentItem()) w->scrollToItem(item);
+}
+
+TCanvas& TCustomListBox::Canvas() {
+  if (!canvas_.HandleAllocated()) canvas_.Font().Assign(font_);
+  return canvas_;
+}
+
+void TCustomListBox::DefaultHandler(TMessage& m) {
+  if (!popupList_) {
+    TWinControl::DefaultHandler(m);
+    return;
+  }
+  // A popup list answers the mouse itself: it never takes the focus, and it follows the pointer.
+  const int x = LoSigned(m.LParam), y = HiSigned(m.LParam);
+  switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      SetCapture(this);
+      tracking_ = true;
+      TrackPointer(x, y);
+      return;
+    case WM_MOUSEMOVE:
+      if (tracking_ && GetCapture() == this) TrackPointer(x, y);
+      return;
+    case WM_LBUTTONUP:
+    case WM_CANCELMODE:
+      if (tracking_) {
+        tracking_ = false;
+        ReleaseCaptureOf(this);
+      }
+      return;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      return;
+    default:
+      TWinControl::DefaultHandler(m);
+  }
+}
+
+void TCustomListBox::TrackPointer(int x, int y) {
+  if (x < 0 || y < 0 || x >= ClientWidth() || y >= ClientHeight()) return;
+  const int i = ItemAtPos({x, y}, true);
+  if (i < 0 || i == itemIndex_) return;
+  SetItemIndex(i);
+  Click();
 }
 
 void TCustomListBox::FontChanged() {
@@ -469,6 +601,7 @@ void TCustomListBox::SyncItems() {
   }
   w->setCurrentRow(itemIndex_);
   syncing_ = false;
+  UpdatePopupScrollBar();
 }
 
 int TCustomListBox::ItemIndex() const { return itemIndex_; }
@@ -500,21 +633,31 @@ void TCustomListBox::SetSorted(bool v) {
 }
 
 int TCustomListBox::FrameWidth() const {
-  if (!WidgetAllocated()) return 2;
+  if (!WidgetAllocated()) return popupList_ ? 1 : 2;
   return static_cast<QListWidget*>(const_cast<TCustomListBox*>(this)->Widget())->frameWidth();
 }
 
-int TCustomListBox::ClientWidth() const { return std::max(0, Width() - 2 * FrameWidth()); }
+int TCustomListBox::ClientWidth() const {
+  // A popup list's vertical scroll bar lies outside its client area.
+  int scrollBar = 0;
+  if (popupList_ && NeedsVerticalScrollBar())
+    scrollBar = WidgetAllocated()
+                    ? static_cast<QListWidget*>(const_cast<TCustomListBox*>(this)->Widget())->verticalScrollBar()->sizeHint().width()
+                    : GetSystemMetrics(SM_CXVSCROLL);
+  return std::max(0, Width() - 2 * FrameWidth() - scrollBar);
+}
 int TCustomListBox::ClientHeight() const { return std::max(0, Height() - 2 * FrameWidth()); }
-void TCustomListBox::SetClientWidth(int v) { SetWidth(v + 2 * FrameWidth()); }
+void TCustomListBox::SetClientWidth(int v) { SetWidth(v + Width() - ClientWidth()); }
 void TCustomListBox::SetClientHeight(int v) { SetHeight(v + 2 * FrameWidth()); }
 
 void TCustomListBox::SetBounds(int left, int top, int width, int height) {
+  // The height drops to whole items; a list lower than one item keeps its height.
   if (integralHeight_ && !IsLoading()) {
     const int ih = ItemHeight();
-    if (ih > 0) height = std::max(ih, (height - 4) / ih * ih) + 4;
+    if (ih > 0 && height - 4 > ih) height = (height - 4) / ih * ih + 4;
   }
   TWinControl::SetBounds(left, top, width, height);
+  UpdatePopupScrollBar();
 }
 
 TRect TCustomListBox::ItemRect(int index) const {

@@ -102,6 +102,7 @@ class TCustomEdit : public TWinControl {
 
  protected:
   TColor DefaultColor() const override { return clWindow; }
+  TCursor ClassCursor() const override { return crIBeam; }
   virtual void Change();
   std::unique_ptr<NativeWidget> CreateNative() override;
   void SyncWidget() override;
@@ -156,27 +157,52 @@ class TCustomListBox : public TWinControl {
   int FrameWidth() const;
   unsigned DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void WndProc(TMessage& m) override;
+  void DefaultHandler(TMessage& m) override;
   // The client rectangle of an item, in the list's client coordinates.
   TRect ItemRect(int index) const;
   int ItemAtPos(TPoint p, bool existing) const;
+  // Measures in the list's font (outside painting).
+  TCanvas& Canvas();
+
+  // The list of a drop-down: a window of the desktop over all others, with a thin border, out
+  // of the tab order and never focused (the keyboard focus stays where it is; keys reach the
+  // list as messages sent to it); drawn as the focused list, its selection in the highlight
+  // colours; items are never cut short with an ellipsis, there is no horizontal scroll bar and
+  // the vertical one shows only when the items do not fit; the client width excludes it. A
+  // press captures the mouse and the selection follows the pointer while the button is held,
+  // also when another control hands its press on with WM_LBUTTONDOWN; the release or
+  // WM_CANCELMODE ends the capture. Shown, the list brings its selected item into view.
+  bool PopupList() const { return popupList_; }
+  void SetPopupList(bool on);
+  // Where popup lists start an item's text, from the item's left edge.
+  static constexpr int kPopupTextLeft = 1;
 
  protected:
   TColor DefaultColor() const override { return clWindow; }
+  bool ClicksOnRelease() const override { return false; }
   std::unique_ptr<NativeWidget> CreateNative() override;
   void SyncWidget() override;
   void FontChanged() override;
   void ColorChanged() override;
+  void VisibleChanged() override;
   void SyncItems();
   // The first item from Start on (wrapping) that equals, or begins with, Text; -1 when none.
   int FindItem(int start, std::string_view text, bool exact) const;
 
  private:
+  void ApplyPopupLook();
+  void UpdatePopupScrollBar();
+  void TrackPointer(int x, int y);
+  bool NeedsVerticalScrollBar() const;
   rtl::TStringList items_;
   int itemIndex_ = -1;
   bool integralHeight_ = false;
   int itemHeight_ = 13;
   bool sorted_ = false;
   bool syncing_ = false;
+  bool popupList_ = false;
+  bool tracking_ = false;
+  TCanvas canvas_;
 };
 
 class TListBox : public TCustomListBox {

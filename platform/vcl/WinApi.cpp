@@ -4,18 +4,27 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <optional>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/QtBridge.h"
 
 namespace vcl {
 
+namespace {
+TSize g_screenSize{0, 0};
+}  // namespace
+
+void SetScreenSize(int width, int height) { g_screenSize = {width, height}; }
+
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXSCREEN:
     case SM_CYSCREEN: {
+      if (g_screenSize.cx > 0 && g_screenSize.cy > 0) return index == SM_CXSCREEN ? g_screenSize.cx : g_screenSize.cy;
       EnsureQtApplication();
       const QScreen* s = QGuiApplication::primaryScreen();
       if (!s) return index == SM_CXSCREEN ? 1024 : 768;
@@ -40,6 +49,8 @@ int GetSystemMetrics(int index) {
 
 namespace {
 HCURSOR g_cursor = IDC_ARROW;
+std::optional<TPoint> g_pointer;
+QPointer<QWidget> g_pointerWidget;
 HWND g_capture = nullptr;
 int g_beeps = 0;
 std::uint32_t (*g_tickSource)() = nullptr;
@@ -81,7 +92,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
   const HCURSOR old = g_cursor;
   g_cursor = cursor;
   if (QGuiApplication::instance()) {
-    if (QWidget* w = QApplication::widgetAt(QCursor::pos())) w->setCursor(ShapeOf(cursor));
+    QWidget* w = g_pointerWidget;
+    if (!w) w = QApplication::widgetAt(QCursor::pos());
+    if (w) w->setCursor(ShapeOf(cursor));
   }
   return old;
 }
@@ -90,14 +103,24 @@ HCURSOR GetCursor() { return g_cursor; }
 
 bool GetCursorPos(TPoint* point) {
   if (!point) return false;
+  if (g_pointer) {
+    *point = *g_pointer;
+    return true;
+  }
   const QPoint p = QCursor::pos();
   *point = {p.x(), p.y()};
   return true;
 }
 
 bool SetCursorPos(int x, int y) {
+  g_pointer = TPoint{x, y};
   QCursor::setPos(x, y);
   return true;
+}
+
+void PointerAt(QWidget* widget, TPoint screen) {
+  g_pointerWidget = widget;
+  g_pointer = screen;
 }
 
 HWND SetCapture(HWND wnd) {

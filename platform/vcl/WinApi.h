@@ -3,6 +3,8 @@
 // window position, invalidation, focus, beep and tick count.
 #include "platform/vcl/Types.h"
 
+class QWidget;
+
 namespace vcl {
 
 class TControl;
@@ -23,6 +25,9 @@ constexpr int SM_CYFRAME = 33;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 int GetSystemMetrics(int index);
+// The screen's size that SM_CXSCREEN and SM_CYSCREEN (and so the screen object) answer: the
+// primary display's, or the size a test gives (0 by 0 gives the display's back).
+void SetScreenSize(int width, int height);
 
 // Cursors: LoadCursorA(none, IDC_...) answers the cursor; the IDC_ values are the cursor ids.
 constexpr HCURSOR IDC_ARROW = 32512;
@@ -36,8 +41,12 @@ HCURSOR LoadCursorA(void* instance, HCURSOR id);
 // Sets the mouse cursor of the window under the mouse; answers the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// Where the last mouse input left the pointer (the system's pointer before any input).
 bool GetCursorPos(TPoint* point);
 bool SetCursorPos(int x, int y);
+// The window layer tells where each mouse input found the pointer: its screen position and
+// the widget under it, which SetCursor gives its cursor.
+void PointerAt(QWidget* widget, TPoint screen);
 
 // Mouse capture: the window that receives the mouse messages while a button is held.
 HWND SetCapture(HWND wnd);

@@ -100,6 +100,7 @@ TEST_F(Controls, ListBoxFindsAndSelectsByText) {
   QCoreApplication::sendEvent(viewport, &press);
   QCoreApplication::sendEvent(viewport, &release);
   EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_EQ(clicks, 2);  // once for the change of the selection, not again for the release
   ASSERT_EQ(ups.size(), 1u);
   EXPECT_EQ(ups[0], (TPoint{at.x(), at.y()}));
   EXPECT_EQ(list->ItemAtPos(ups[0], true), 1);
@@ -198,7 +199,9 @@ TEST_F(Controls, ADropDownListLiesOnTheDesktopAndLeavesTheFocusAlone) {
   EXPECT_TRUE(list->Widget()->isWindow());
   EXPECT_TRUE(list->Widget()->isVisible());
   EXPECT_EQ(list->Widget()->pos(), QPoint(300, 400));
-  EXPECT_EQ(list->ClientToScreen({1, 2}), (TPoint{301, 402}));
+  const int frame = list->FrameWidth();  // the client area lies inside the border
+  EXPECT_GT(frame, 0);
+  EXPECT_EQ(list->ClientToScreen({1, 2}), (TPoint{301 + frame, 402 + frame}));
   EXPECT_EQ(form->FocusedControl(), edit);
   EXPECT_EQ(list->ParentForm(), form.get());
   SetWindowPos(list, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);

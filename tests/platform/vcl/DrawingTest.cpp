@@ -95,6 +95,35 @@ TEST_F(Drawing, FrameControlsDrawTheComboArrowAndThePushButton) {
   EXPECT_EQ(At(65, 10), GetSysColor(COLOR_BTNFACE));
 }
 
+TEST_F(Drawing, APushedFlatComboButtonSinksItsArrowByOnePixel) {
+  HDC dc = bitmap.Canvas().Handle();
+  TRect up = Rect(0, 0, 16, 20);
+  DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
+  TRect down = Rect(20, 0, 36, 20);
+  DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | DFCS_FLAT | DFCS_PUSHED);
+  // Raised: light inner edge top-left, shadow bottom-right. Pushed flat: one shadow line around.
+  EXPECT_EQ(At(1, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(14, 18), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(15, 19), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(At(20, 0), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(35, 19), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(21, 1), GetSysColor(COLOR_BTNFACE));
+  auto arrowBox = [&](const TRect& r) {
+    TRect box = Rect(1000, 1000, -1, -1);
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+      for (int x = r.Left + 2; x < r.Right - 2; ++x)
+        if (At(x, y) == 0x000000u) box = Rect(std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                                              std::max(box.Bottom, y + 1));
+    return box;
+  };
+  const TRect a = arrowBox(Rect(0, 0, 16, 20)), b = arrowBox(Rect(20, 0, 36, 20));
+  ASSERT_GT(a.Width(), 2);
+  EXPECT_EQ(b.Left - 20, a.Left + 1);
+  EXPECT_EQ(b.Top, a.Top + 1);
+  EXPECT_EQ(b.Width(), a.Width());
+  EXPECT_EQ(b.Height(), a.Height());
+}
+
 TEST_F(Drawing, ColoursAndTextMeasures) {
   HDC dc = bitmap.Canvas().Handle();
   EXPECT_EQ(GetNearestColor(dc, 0x123456), 0x123456u);

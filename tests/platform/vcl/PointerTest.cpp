@@ -1,0 +1,134 @@
+// The pointer over the windows without a button held: mouse moves and the cursor of each control.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "platform/vcl/FormDescription.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WinApi.h"
+
+using namespace vcl;
+
+namespace {
+
+// A control with a button area at its right edge that shows the arrow there, as a cell
+// editor's button does, and the control's own cursor elsewhere.
+class TButtonedBox : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  static constexpr int kButton = 16;
+
+  void WndProc(TMessage& m) override {
+    if (m.Msg == WM_SETCURSOR) {
+      TPoint p;
+      GetCursorPos(&p);
+      p = ScreenToClient(p);
+      const TRect button = Rect(Width() - kButton, 0, Width(), Height());
+      if (PtInRect(&button, p)) {
+        ::vcl::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        m.Result = 1;
+        return;
+      }
+    }
+    TCustomControl::WndProc(m);
+  }
+};
+
+// Moves the pointer over a widget with no button held, as a user hovering does.
+void Hover(QWidget* w, int x, int y) {
+  const QPointF local(x, y);
+  QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+}
+
+class Pointer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm>(nullptr);
+    form->SetClientWidth(300);
+    form->SetClientHeight(200);
+    edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 10, 100, 21);
+    box = new TButtonedBox(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(10, 50, 120, 20);
+    box->SetCursor(crHandPoint);
+    list = new TListBox(form.get());
+    list->SetParent(form.get());
+    list->SetBounds(150, 10, 100, 100);
+    list->Items()->Add("one");
+    form->Show();
+  }
+  std::unique_ptr<TForm> form;
+  TEdit* edit = nullptr;
+  TButtonedBox* box = nullptr;
+  TListBox* list = nullptr;
+};
+
+TEST_F(Pointer, MovesWithoutAButtonReachTheControlUnderThePointer) {
+  std::vector<std::pair<TObject*, TPoint>> moves;
+  std::vector<TShiftState> shifts;
+  auto note = [&](TObject* s, TShiftState shift, int x, int y) {
+    moves.push_back({s, {x, y}});
+    shifts.push_back(shift);
+  };
+  edit->OnMouseMove = TMouseMoveEvent(note);
+  box->OnMouseMove = TMouseMoveEvent(note);
+  list->OnMouseMove = TMouseMoveEvent(note);
+  Hover(edit->Widget(), 5, 6);
+  Hover(box->Widget(), 30, 4);
+  QWidget* viewport = list->Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
+  ASSERT_NE(viewport, nullptr);
+  Hover(viewport, 7, 8);
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_EQ(moves[0], (std::pair<TObject*, TPoint>{edit, {5, 6}}));
+  EXPECT_EQ(moves[1], (std::pair<TObject*, TPoint>{box, {30, 4}}));
+  EXPECT_EQ(moves[2], (std::pair<TObject*, TPoint>{list, {7, 8}}));  // the list's client coordinates
+  for (TShiftState s : shifts) EXPECT_EQ(s & (ssLeft | ssRight | ssMiddle), 0u);
+  // The pointer's position is the one the last move gave.
+  TPoint p;
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(p, list->ClientToScreen({7, 8}));
+}
+
+TEST_F(Pointer, EachControlShowsItsCursorAndAHandlerMaySetAnother) {
+  struct Case {
+    const char* where;
+    TControl* control;
+    int x, y;
+    HCURSOR cursor;
+    Qt::CursorShape shape;
+  } cases[] = {
+      {"the edit's text", edit, 20, 10, IDC_IBEAM, Qt::IBeamCursor},
+      {"the box's own cursor", box, 20, 10, IDC_HAND, Qt::PointingHandCursor},
+      {"the box's button", box, 110, 10, IDC_ARROW, Qt::ArrowCursor},
+      {"the box's button edge", box, 104, 0, IDC_ARROW, Qt::ArrowCursor},
+      {"back left of the button", box, 103, 10, IDC_HAND, Qt::PointingHandCursor},
+      {"the list", list, 20, 10, IDC_ARROW, Qt::ArrowCursor},
+  };
+  for (const auto& c : cases) {
+    Hover(c.control->Widget(), c.x, c.y);
+    EXPECT_EQ(GetCursor(), c.cursor) << c.where;
+    EXPECT_EQ(c.control->Widget()->cursor().shape(), c.shape) << c.where;
+  }
+  // The edit's I-beam is its class's: its own Cursor stays the default, and is not written.
+  EXPECT_EQ(edit->Cursor(), crDefault);
+  edit->SetName("Edit1");
+  EXPECT_EQ(WriteFormText(*form).find("Cursor = -4"), std::string::npos);  // (the box writes its own)
+  edit->SetCursor(crHandPoint);
+  Hover(edit->Widget(), 20, 10);
+  EXPECT_EQ(GetCursor(), IDC_HAND);
+  edit->SetCursor(crDefault);
+  // The screen's cursor wins over every control's.
+  Screen->SetCursor(crHourGlass);
+  Hover(edit->Widget(), 20, 10);
+  EXPECT_EQ(GetCursor(), IDC_WAIT);
+  Screen->SetCursor(crDefault);
+}
+
+}  // namespace
