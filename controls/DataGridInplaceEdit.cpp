@@ -188,6 +188,9 @@ void TDataGridInplaceEdit::WndProc(vcl::TMessage& m) {
         if (key == 0) return;
       }
       break;
+    case vcl::WM_SYSCHAR:
+      // Alt with a key types nothing into the cell (a Windows edit leaves it to the menus).
+      return;
     case vcl::CM_WANTSPECIALKEY:
       // Enter and Esc close an open list rather than reach the form's buttons.
       if (listVisible_ && (m.WParam == vcl::VK_RETURN || m.WParam == vcl::VK_ESCAPE)) {
@@ -236,7 +239,10 @@ void TDataGridInplaceEdit::KeyDown(vcl::WORD& key, vcl::TShiftState shift) {
   if (editorButton_ == ebEllipsis && key == vcl::VK_RETURN && shift == vcl::ssCtrl) {
     const std::weak_ptr<void> life = Life();
     if (grid) grid->FireEditButtonClick();
-    if (life.expired()) return;
+    if (life.expired()) {
+      key = 0;  // the key's handling ends with the editor
+      return;
+    }
     // Ctrl+Enter queued its character already.
     DiscardPendingChar(this, vcl::WM_CHAR);
     return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/DataGridInplaceEdit.h"
 #include "controls/SystemControls.h"
 #include "platform/vcl/FormDescription.h"
 #include "platform/vcl/ModalSeam.h"
@@ -342,6 +343,20 @@ TEST_F(DataGridWindow, ColumnsWithoutAnObjectAreLeftAlone) {
   EXPECT_EQ(grid->Columns()->Items(3)->Title()->Caption(), rtl::T("รหัส")) << "moved as far as the objects go";
   EXPECT_EQ(grid->Cells(5, 1), "r1c5");
   EXPECT_EQ(grid->Cells(1, 1), "r1c1");
+  // Its editor has no button and opens no list; a letter goes into the cell.
+  grid->SetFocus();
+  grid->FocusCell(5, 2);
+  vcl::PressKey(*form, vcl::VK_F2);
+  ASSERT_EQ(form->FocusedControl(), grid->InplaceEditor());
+  vcl::PressKey(*form, vcl::VK_DOWN, ssAlt);
+  auto* editor = dynamic_cast<TDataGridInplaceEdit*>(grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->EditorButton(), ebNone);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(grid->Row(), 3) << "Alt+Down is a plain Down there";
+  vcl::PressKey(*form, vcl::VK_END);
+  vcl::TypeText(*editor, "b");
+  EXPECT_EQ(grid->Cells(5, 3), "r3c5b");
 }
 
 // The demonstration grid with 40 rows, saved for a look: fixed row and column, the vertical
