@@ -64,6 +64,20 @@ bool AllFit(const std::vector<int>& sizes, int line, int length) {
   return total <= length;
 }
 
+// The greatest first scrolling index from which the last cells still fill the length left
+// beside the fixed ones.
+int LastFirstScrolling(const std::vector<int>& sizes, int fixed, int line, int length) {
+  int avail = length;
+  for (int i = 0; i < fixed; ++i) avail -= sizes[static_cast<std::size_t>(i)] + line;
+  int first = static_cast<int>(sizes.size()) - 1;
+  int used = sizes[static_cast<std::size_t>(first)];
+  while (first - 1 >= fixed && used + line + sizes[static_cast<std::size_t>(first - 1)] <= avail) {
+    --first;
+    used += line + sizes[static_cast<std::size_t>(first)];
+  }
+  return std::max(fixed, first);
+}
+
 }  // namespace
 
 std::unique_ptr<NativeWidget> TCustomGrid::CreateNative() { return std::make_unique<GridWidget>(this); }
@@ -96,29 +110,9 @@ int TCustomGrid::ClientHeight() const {
   return std::max(0, Height() - (horzShown_ ? GetSystemMetrics(SM_CYHSCROLL) : 0));
 }
 
-int TCustomGrid::MaxTopRow() const {
-  int avail = ClientHeight();
-  for (int r = 0; r < fixedRows_; ++r) avail -= rowHeights_[static_cast<std::size_t>(r)] + gridLineWidth_;
-  int top = rowCount_ - 1;
-  int used = rowHeights_[static_cast<std::size_t>(top)];
-  while (top - 1 >= fixedRows_ && used + gridLineWidth_ + rowHeights_[static_cast<std::size_t>(top - 1)] <= avail) {
-    --top;
-    used += gridLineWidth_ + rowHeights_[static_cast<std::size_t>(top)];
-  }
-  return std::max(fixedRows_, top);
-}
+int TCustomGrid::MaxTopRow() const { return LastFirstScrolling(rowHeights_, fixedRows_, gridLineWidth_, ClientHeight()); }
 
-int TCustomGrid::MaxLeftCol() const {
-  int avail = ClientWidth();
-  for (int c = 0; c < fixedCols_; ++c) avail -= colWidths_[static_cast<std::size_t>(c)] + gridLineWidth_;
-  int left = colCount_ - 1;
-  int used = colWidths_[static_cast<std::size_t>(left)];
-  while (left - 1 >= fixedCols_ && used + gridLineWidth_ + colWidths_[static_cast<std::size_t>(left - 1)] <= avail) {
-    --left;
-    used += gridLineWidth_ + colWidths_[static_cast<std::size_t>(left)];
-  }
-  return std::max(fixedCols_, left);
-}
+int TCustomGrid::MaxLeftCol() const { return LastFirstScrolling(colWidths_, fixedCols_, gridLineWidth_, ClientWidth()); }
 
 void TCustomGrid::UpdateScrollBars() {
   // A hidden grid (the transfer's field map) keeps no bars and spends nothing on them.
