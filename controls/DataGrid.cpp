@@ -1,5 +1,6 @@
 #include "controls/DataGrid.h"
 
+#include "controls/DataGridInplaceEdit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypeInfo.h"
 
@@ -149,6 +150,8 @@ void TDataGrid::DoExit() {
   if (AlwaysShowsEditor()) SetEditorMode(false);
   vcl::TStringGrid::DoExit();
 }
+
+vcl::TInplaceEdit* TDataGrid::CreateEditor() { return new TDataGridInplaceEdit(this); }
 
 void TDataGrid::FireEditButtonClick() {
   if (OnEditButtonClick) OnEditButtonClick(this);

@@ -15,6 +15,12 @@ constexpr TDataGridOptions DataGridOption(TDataGridOption o) { return 1u << o; }
 // append (dgoAppendRow), Ctrl+Insert inserts (dgoInsertRow), Ctrl+Delete deletes (dgoDeleteRow).
 bool IsRowCommandKey(const TDataGrid& grid, vcl::WORD key, vcl::TShiftState shift);
 
+// One line of text in a rectangle: from L + DX (left), ending 3 pixels left of the right edge
+// (right), or centred by integer halves; its top at T + DY; clipped to the rectangle, which is
+// filled with the brush first unless Transparent.
+void WriteCellText(vcl::TCanvas& canvas, const vcl::TRect& rect, int dx, int dy, const rtl::AnsiString& text,
+                   vcl::TAlignment alignment, bool transparent);
+
 class TDataGrid : public vcl::TStringGrid {
   VCL_CLASS(TDataGrid)
  public:
@@ -75,6 +81,19 @@ class TDataGrid : public vcl::TStringGrid {
   void Notification(vcl::TComponent* component, vcl::TOperation operation) override;
   virtual void RowCountMinChanged() {}
   virtual TDataGridColumns* NewColumns();
+  // The cell editor with the column's button, list and format (TDataGridInplaceEdit).
+  vcl::TInplaceEdit* CreateEditor() override;
+  // Cells in their column's font, colour, alignment and display mask; titles in the fixed rows;
+  // the background picture behind the cells.
+  void DrawCell(int col, int row, const vcl::TRect& rect, vcl::TGridDrawState state) override;
+  void Paint() override;
+  void TopLeftChanged() override;
+
+ public:
+  // Tiles the background picture over a client rectangle, inverted for a selected state.
+  void DrawBackground(const vcl::TRect& rect, vcl::TGridDrawState state);
+
+ protected:
 
  private:
   // The column object of a grid column; none beyond the objects.

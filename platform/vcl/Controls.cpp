@@ -92,6 +92,15 @@ void TControl::DestroyWidget() {
   if (!native_) return;
   native_->Detach();
   ReleaseCaptureOf(this);
+  if (native_->Dispatching()) {
+    // Freed by a handler of the widget's own input: the widget goes once Qt is done with it,
+    // out of its parent, which may go at once.
+    QWidget* w = native_.release()->AsWidget();
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+    return;
+  }
   native_.reset();
 }
 
@@ -342,7 +351,9 @@ void TControl::WndProc(TMessage& m) {
       if (m.Msg == WM_LBUTTONDBLCLK) shift |= ssDouble;
       if (left && enabled_) clicking_ = true;
       DefaultHandler(m);
+      const std::weak_ptr<void> life = life_;
       MouseDown(left ? mbLeft : mbRight, shift, x, y);
+      if (life.expired()) return;  // a handler freed the control
       if (m.Msg == WM_LBUTTONDBLCLK) OnDblClick(this);
       return;
     }

@@ -160,6 +160,9 @@ class TControl : public TComponent {
   bool WidgetAllocated() const;
   NativeWidget* Native() { return native_.get(); }
   TCustomForm* ParentForm() const;
+  // Expires when the control is destroyed: code that calls an event handler which may free the
+  // control tests it before it goes on.
+  std::weak_ptr<void> Life() const { return life_; }
 
  protected:
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -225,6 +228,7 @@ class TControl : public TComponent {
   TCursor cursor_ = crDefault;
   TPopupMenu* popupMenu_ = nullptr;
   std::unique_ptr<NativeWidget> native_;
+  std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };
 
 class TWinControl : public TControl {

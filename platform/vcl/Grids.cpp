@@ -132,6 +132,11 @@ void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
 }
 
 void TInplaceEdit::KeyPress(char& key) {
+  GridKeyPress(key);
+  if (key) TCustomMaskEdit::KeyPress(key);
+}
+
+void TInplaceEdit::GridKeyPress(char& key) {
   if (grid_) grid_->KeyPressFromEditor(key);
   const auto u = static_cast<unsigned char>(key);
   if (grid_ && u >= 32 && !grid_->CanEditAcceptKey(key)) {
@@ -156,7 +161,6 @@ void TInplaceEdit::KeyPress(char& key) {
     default:
       if ((u == 8 || u == 22 || u == 24 || u >= 32) && grid_ && !grid_->CanEditModify()) key = 0;
   }
-  if (key) TCustomMaskEdit::KeyPress(key);
 }
 
 void TInplaceEdit::DoExit() { TCustomMaskEdit::DoExit(); }
@@ -676,6 +680,14 @@ void TCustomGrid::DoEnter() { TCustomControl::DoEnter(); }
 void TCustomGrid::DoExit() {
   TCustomControl::DoExit();
   if (!HasOption(options_, goAlwaysShowEditor)) HideEditor();
+}
+
+void TCustomGrid::Notification(TComponent* component, TOperation operation) {
+  TCustomControl::Notification(component, operation);
+  if (operation == opRemove && component == editor_) {
+    editor_ = nullptr;
+    editorMode_ = false;
+  }
 }
 
 void TCustomGrid::BoundsChanged() {

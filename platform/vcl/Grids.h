@@ -70,7 +70,11 @@ class TInplaceEdit : public TCustomMaskEdit {
   // Called whenever the grid moves or resizes the editor.
   void BoundsChanged() override;
   void KeyDown(WORD& key, TShiftState shift) override;
+  // The grid's key press first, then the refusals of the editor; then the edit's own handling.
   void KeyPress(char& key) override;
+  // The first part of KeyPress: the grid sees the character, which may then become 0 (refused,
+  // or Tab, Esc and Enter used here).
+  void GridKeyPress(char& key);
   void DoExit() override;
   void Change() override;
 
@@ -220,6 +224,8 @@ class TCustomGrid : public TCustomControl {
   void DoEnter() override;
   void DoExit() override;
   void BoundsChanged() override;
+  // An editor freed from outside is forgotten.
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   void MoveCurrent(int col, int row, bool check);

@@ -161,9 +161,11 @@ bool ClientAreaFilter::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: {
+      const NativeWidget::DispatchScope scope(control_->Native());
       Guarded([&] { DeliverMouse(control_, static_cast<QMouseEvent*>(e)); });
       return true;
+    }
     default:
       return false;
   }
@@ -171,6 +173,7 @@ bool ClientAreaFilter::eventFilter(QObject* watched, QEvent* e) {
 
 bool NativeWidget::RouteEvent(QEvent* e) {
   TControl* c = control_;
+  const DispatchScope scope(this);
   switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

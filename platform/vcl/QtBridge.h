@@ -26,6 +26,19 @@ class NativeWidget {
   void PaintNativeNow(QPaintEvent* e) { inNativePaint_ = true; NativePaint(e); inNativePaint_ = false; }
   TControl* Control() const { return control_; }
   void Detach() { control_ = nullptr; }
+  // Input of the widget is being handled (its control may be freed meanwhile).
+  bool Dispatching() const { return dispatching_ > 0; }
+  // Marks the handling of one input event for its lifetime.
+  class DispatchScope {
+   public:
+    explicit DispatchScope(NativeWidget* n) : n_(n) { ++n_->dispatching_; }
+    ~DispatchScope() { --n_->dispatching_; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+   private:
+    NativeWidget* n_;
+  };
   // Set while the class library itself moves the Qt focus.
   static bool& SettingFocus();
 
@@ -38,6 +51,7 @@ class NativeWidget {
 
  private:
   TControl* control_;
+  int dispatching_ = 0;
 };
 
 template <class Base>

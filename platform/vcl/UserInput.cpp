@@ -112,7 +112,9 @@ void SendMouse(QWidget* receiver, QEvent::Type type, QPoint local, Qt::MouseButt
 QWidget* GrabbedOrUnder(TControl& target, int x, int y, QPoint& local) {
   Grab& g = CurrentGrab();
   if (g.widget && g.held != Qt::NoButton) {
-    local = g.widget->mapFrom(target.Widget(), QPoint(x, y));
+    // Through the screen: the grabbing widget may lie in another window (a drop-down list) or
+    // have left its window (its control was freed by the press).
+    local = g.widget->mapFromGlobal(target.Widget()->mapToGlobal(QPoint(x, y)));
     return g.widget;
   }
   return ReceiverAt(target, x, y, local);

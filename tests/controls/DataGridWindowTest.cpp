@@ -3,11 +3,16 @@
 // moved, and the edit mask of a cell.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "controls/DataGridInplaceEdit.h"
 #include "controls/SystemControls.h"
 #include "platform/vcl/FormDescription.h"
 #include "platform/vcl/ModalSeam.h"
@@ -342,6 +347,20 @@ TEST_F(DataGridWindow, ColumnsWithoutAnObjectAreLeftAlone) {
   EXPECT_EQ(grid->Columns()->Items(3)->Title()->Caption(), rtl::T("รหัส")) << "moved as far as the objects go";
   EXPECT_EQ(grid->Cells(5, 1), "r1c5");
   EXPECT_EQ(grid->Cells(1, 1), "r1c1");
+  // Its editor has no button and opens no list; a letter goes into the cell.
+  grid->SetFocus();
+  grid->FocusCell(5, 2);
+  vcl::PressKey(*form, vcl::VK_F2);
+  ASSERT_EQ(form->FocusedControl(), grid->InplaceEditor());
+  vcl::PressKey(*form, vcl::VK_DOWN, ssAlt);
+  auto* editor = dynamic_cast<TDataGridInplaceEdit*>(grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->EditorButton(), ebNone);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(grid->Row(), 3) << "Alt+Down is a plain Down there";
+  vcl::PressKey(*form, vcl::VK_END);
+  vcl::TypeText(*editor, "b");
+  EXPECT_EQ(grid->Cells(5, 3), "r3c5b");
 }
 
 // The demonstration grid with 40 rows, saved for a look: fixed row and column, the vertical
@@ -364,6 +383,75 @@ TEST_F(DataGridWindow, TheEllipsisEventFiresWithTheGridAsSender) {
   grid->OnEditButtonClick = vcl::TNotifyEvent([&](vcl::TObject* sender) { senders.push_back(sender); });
   grid->FireEditButtonClick();
   EXPECT_EQ(senders, (std::vector<vcl::TObject*>{grid}));
+}
+
+}  // namespace
+
+namespace {
+
+// Renderings of the demonstration grid for a look: columns in their own colours and fonts,
+// right-aligned numbers through a display mask, titles, the ellipsis button, the open pick list
+// under its cell (drawn into the picture at its place on the screen), and a background picture.
+TEST_F(DataGridWindow, TheDemonstrationGridRendersItsColumnsEditorAndPickList) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_controls_tests";
+  std::filesystem::create_directories(dir);
+  TDataGridColumns* columns = grid->Columns();
+  vcl::TFont font;
+  font.Assign(*grid->Font());
+  font.SetStyle(1u << vcl::fsBold);
+  font.SetColor(vcl::clNavy);
+  columns->Items(0)->SetFont(&font);
+  columns->Items(1)->SetFormat(cfNumber);
+  columns->Items(1)->SetDisplayMask("#,##0.00");
+  font.SetStyle(1u << vcl::fsItalic);
+  font.SetColor(vcl::clMaroon);
+  columns->Items(3)->SetFont(&font);
+  columns->Items(3)->SetColor(0xE0FFE0);
+  columns->Items(3)->SetButtonStyle(cbsEllipsis);
+  columns->Items(2)->SetEditMask("");
+  columns->Items(2)->SetMaxLength(0);
+  for (const char* s : {"ชิ้น", "กล่อง", "โหล", "แพ็คใหญ่พิเศษสำหรับร้านค้า"}) columns->Items(2)->PickList()->Add(rtl::T(s));
+  const char* names[] = {"ปากกา", "ดินสอ", "ยางลบ", "ไม้บรรทัด", "สมุด"};
+  const char* amounts[] = {"12.5", "1250", "3.75", "99999.999", "0"};
+  for (int row = 1; row < grid->RowCount(); ++row) {
+    grid->SetCells(0, row, std::to_string(row));
+    grid->SetCells(1, row, amounts[row - 1]);
+    grid->SetCells(2, row, rtl::T("ชิ้น"));
+    grid->SetCells(3, row, rtl::T(names[row - 1]));
+  }
+  auto save = [&](const std::string& name) {
+    QImage shot = form->Widget()->grab().toImage();
+    for (vcl::TControl* c : {static_cast<vcl::TControl*>(grid->InplaceEditor())}) {
+      auto* e = dynamic_cast<TDataGridInplaceEdit*>(c);
+      if (!e || !e->ListVisible()) continue;
+      QPainter p(&shot);
+      const vcl::TPoint at = form->ScreenToClient({e->PickListBox()->Left(), e->PickListBox()->Top()});
+      p.drawPixmap(at.X, at.Y, e->PickListBox()->Widget()->grab());
+    }
+    const std::string png = (dir / name).string();
+    ASSERT_TRUE(shot.save(QString::fromStdString(png)));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+  };
+  grid->SetFocus();
+  grid->FocusCell(3, 2);
+  vcl::PressKey(*form, vcl::VK_F2);
+  save("griddemo-ellipsis.png");
+  grid->FocusCell(2, 3);
+  auto* editor = dynamic_cast<TDataGridInplaceEdit*>(grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  vcl::PressKey(*form, vcl::VK_DOWN, ssAlt);
+  ASSERT_TRUE(editor->ListVisible());
+  vcl::PressKey(*form, vcl::VK_DOWN);
+  save("griddemo-picklist.png");
+  vcl::PressKey(*form, vcl::VK_ESCAPE);
+  vcl::TBitmap picture;
+  picture.SetSize(48, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) picture.Image().setPixel(x, y, ((x / 8 + y / 8) % 2) ? qRgb(255, 230, 200) : qRgb(200, 225, 255));
+  grid->SetBGImage(&picture);
+  grid->SetRowCount(5);
+  form->Note->SetFocus();
+  save("griddemo-background.png");
 }
 
 }  // namespace
