@@ -1,5 +1,7 @@
 #pragma once
 // Date-times as days from 30 December 1899; the fraction is the time of day.
+#include <functional>
+
 namespace rtl {
 
 using TDateTime = double;
@@ -26,5 +28,8 @@ TimeParts DecodeTime(TDateTime value);
 // The current date at 00:00, and the current date and time (local time).
 TDateTime Date();
 TDateTime Now();
+
+// Tests can fix the clock: while a hook is set, Now() is its value. nullptr gives the real clock back.
+void SetClockForTesting(std::function<TDateTime()> now);
 
 }  // namespace rtl

@@ -10,6 +10,8 @@
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
 #include "platform/rtl/CodePage874.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/ExpectError.h"
 #include "tools/mdbbuild/SchemaScript.h"
 
 class TempFolder {
@@ -44,13 +46,4 @@ inline void OpenTable(db::TDAOTable& t, db::TDAODatabase& d, const char* table, 
 }
 
 // Runs BODY and expects a database error whose message holds every one of the parts.
-#define EXPECT_DB_ERROR(body, ...)                                                   \
-  do {                                                                               \
-    try {                                                                            \
-      body;                                                                          \
-      ADD_FAILURE() << "no error from " #body;                                       \
-    } catch (const rtl::EDatabaseError& e) {                                         \
-      for (const char* part : {__VA_ARGS__})                                         \
-        EXPECT_NE(e.Message().find(part), std::string::npos) << e.Message();         \
-    }                                                                                \
-  } while (0)
+#define EXPECT_DB_ERROR(body, ...) EXPECT_ERROR(body, rtl::EDatabaseError, __VA_ARGS__)
