@@ -25,8 +25,8 @@ bool IsLeapYear(int year) { return std::chrono::year(year).is_leap(); }
 
 int DaysInMonth(int year, int month) {
   if (month < 1 || month > 12) return 0;
-  const std::chrono::year_month_day_last last(std::chrono::year(year),
-                                              std::chrono::month_day_last(std::chrono::month(static_cast<unsigned>(month))));
+  const std::chrono::month m(static_cast<unsigned>(month));
+  const std::chrono::year_month_day_last last{std::chrono::year(year), std::chrono::month_day_last(m)};
   return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
