@@ -3,6 +3,7 @@
 // test of one failure is not passed by another.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #define EXPECT_ERROR(body, type, ...)                                                \
@@ -11,7 +12,7 @@
       body;                                                                          \
       ADD_FAILURE() << "no error from " #body;                                       \
     } catch (const type& e) {                                                        \
-      for (const char* part : {__VA_ARGS__})                                         \
+      for (const std::string& part : std::initializer_list<std::string>{__VA_ARGS__}) \
         EXPECT_NE(e.Message().find(part), std::string::npos) << e.Message();         \
     }                                                                                \
   } while (0)
