@@ -1,6 +1,5 @@
 // One company database: moved aside, rebuilt on the template, its tables copied back,
 // corrected, the old file deleted and the result compacted.
-#include "platform/db/CommitSync.h"
 #include "platform/db/DBEngine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -112,7 +111,7 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
   DBSTD.Open();
   // Until the old file goes, it holds the company's data: the rebuilt file need not reach
   // the disk commit by commit.
-  db::SetCommitsSynced(DBSTD.Link(), false);
+  DBSTD.SetCommitsSynced(false);
 
   StdTables = std::make_unique<rtl::TStringList>();
   rtl::TStringList oldTables;
@@ -121,7 +120,7 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
   SetProgressMax(oldTables.Count() - 1);
   CopyTablesBack(oldTables, CompanyFileText());
   FixUpgradedData();
-  db::SetCommitsSynced(DBSTD.Link(), true);
+  DBSTD.SetCommitsSynced(true);
   DB.Close();
   DBSTD.Close();
   rtl::DeleteFile(oldFile);

@@ -168,19 +168,26 @@ TEST_F(Database, DamagedFileIsRefused) {
   EXPECT_DB_ERROR(d.Open(), "DATA2002.MDB", "damaged");
 }
 
+namespace {
+
+// The rows of GLMST that another reader of the file sees.
+int GlmstRowsOnDisk(const std::string& file) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT count(*) FROM GLMST", -1, &s, nullptr);
+  sqlite3_step(s);
+  const int n = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+  return n;
+}
+
+}  // namespace
+
 TEST_F(Database, PostedRowsReachTheDiskWithinASecondAndAtDisconnect) {
   const std::string file = dir.File("DATA2002.MDB");
-  auto countOnDisk = [&] {
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT count(*) FROM GLMST", -1, &s, nullptr);
-    sqlite3_step(s);
-    const int n = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    sqlite3_close(raw);
-    return n;
-  };
+  auto countOnDisk = [&] { return GlmstRowsOnDisk(file); };
   db::TDAODatabase d;
   OpenDb(d, file);
   db::TDAOTable t;
@@ -196,6 +203,23 @@ TEST_F(Database, PostedRowsReachTheDiskWithinASecondAndAtDisconnect) {
   d.Close();
   EXPECT_FALSE(t.Active());  // disconnecting closes the tables
   EXPECT_EQ(countOnDisk(), 2);
+}
+
+TEST_F(Database, CommitsSyncedAgainPutEverythingPostedOnTheDisk) {
+  const std::string file = dir.File("DATA2002.MDB");
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(file));
+  EXPECT_DB_ERROR(d.SetCommitsSynced(false), "DATA2002.MDB", "is not connected");
+  d.Open();
+  d.SetCommitsSynced(false);
+  db::TDAOTable t;
+  OpenTable(t, d, "GLMST");
+  t.Append();
+  t.FieldByName("GLID").SetAsString("3999");
+  t.Post();
+  d.SetCommitsSynced(true);
+  EXPECT_EQ(GlmstRowsOnDisk(file), 1);  // at once, not when the grouped commit comes
+  EXPECT_TRUE(t.Active());
 }
 
 TEST_F(Database, StandardToolsReadThaiTextAsText) {
