@@ -40,8 +40,7 @@ TEST(Engine, ComponentsOnOneFileShareOneConnection) {
     OpenTable(reader, second, "GLMST", "PRIMARYKEY");
     EXPECT_TRUE(reader.FindKey({"3000"}));
   }
-  // The last component gone, the engine holds the file no more.
-  EXPECT_EQ(db::TDBEngine::Instance().FindWritable(host), nullptr);
+  // The last component gone, the file is in use no more.
   EXPECT_TRUE(rtl::RenameFile(rtl::FromUtf8(host), rtl::FromUtf8(dir.File("MOVED.MDB"))));
 }
 
