@@ -168,26 +168,19 @@ TEST_F(Database, DamagedFileIsRefused) {
   EXPECT_DB_ERROR(d.Open(), "DATA2002.MDB", "damaged");
 }
 
-namespace {
-
-// The rows of GLMST that another reader of the file sees.
-int GlmstRowsOnDisk(const std::string& file) {
-  sqlite3* raw = nullptr;
-  sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(raw, "SELECT count(*) FROM GLMST", -1, &s, nullptr);
-  sqlite3_step(s);
-  const int n = sqlite3_column_int(s, 0);
-  sqlite3_finalize(s);
-  sqlite3_close(raw);
-  return n;
-}
-
-}  // namespace
-
 TEST_F(Database, PostedRowsReachTheDiskWithinASecondAndAtDisconnect) {
   const std::string file = dir.File("DATA2002.MDB");
-  auto countOnDisk = [&] { return GlmstRowsOnDisk(file); };
+  auto countOnDisk = [&] {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT count(*) FROM GLMST", -1, &s, nullptr);
+    sqlite3_step(s);
+    const int n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(raw);
+    return n;
+  };
   db::TDAODatabase d;
   OpenDb(d, file);
   db::TDAOTable t;
@@ -205,6 +198,18 @@ TEST_F(Database, PostedRowsReachTheDiskWithinASecondAndAtDisconnect) {
   EXPECT_EQ(countOnDisk(), 2);
 }
 
+TEST_F(Database, StandardToolsReadThaiTextAsText) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(dir.File("DATA2002.MDB").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT COMP, typeof(COMP) FROM ARMST", -1, &s, nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "บริษัท ทดสอบ จำกัด");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), "text");
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+}
+
 TEST_F(Database, CommitsSyncedAgainPutEverythingPostedOnTheDisk) {
   const std::string file = dir.File("DATA2002.MDB");
   db::TDAODatabase d;
@@ -218,18 +223,13 @@ TEST_F(Database, CommitsSyncedAgainPutEverythingPostedOnTheDisk) {
   t.FieldByName("GLID").SetAsString("3999");
   t.Post();
   d.SetCommitsSynced(true);
-  EXPECT_EQ(GlmstRowsOnDisk(file), 1);  // at once, not when the grouped commit comes
+  // Committed at once, for every other reader of the file.
+  db::TDAODatabase reader;
+  reader.SetReadOnly(true);
+  OpenDb(reader, file);
+  db::TDAOTable rows;
+  OpenTable(rows, reader, "GLMST");
+  ASSERT_FALSE(rows.Eof());
+  EXPECT_EQ(rows.FieldByName("GLID").AsString(), "3999");
   EXPECT_TRUE(t.Active());
-}
-
-TEST_F(Database, StandardToolsReadThaiTextAsText) {
-  sqlite3* raw = nullptr;
-  sqlite3_open_v2(dir.File("DATA2002.MDB").c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(raw, "SELECT COMP, typeof(COMP) FROM ARMST", -1, &s, nullptr);
-  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "บริษัท ทดสอบ จำกัด");
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), "text");
-  sqlite3_finalize(s);
-  sqlite3_close(raw);
 }

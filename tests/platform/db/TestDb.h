@@ -46,4 +46,7 @@ inline void OpenTable(db::TDAOTable& t, db::TDAODatabase& d, const char* table, 
 }
 
 // Runs BODY and expects a database error whose message holds every one of the parts.
-#define EXPECT_DB_ERROR(body, ...) EXPECT_ERROR(body, rtl::EDatabaseError, __VA_ARGS__)
+#define EXPECT_DB_ERROR(body, ...)                                                   \
+  do {                                                                               \
+    EXPECT_ERROR(body, rtl::EDatabaseError, __VA_ARGS__);                            \
+  } while (0)
