@@ -19,6 +19,8 @@ constexpr sys_days kEpoch{year_month_day(std::chrono::year(1899), std::chrono::m
 
 constexpr double kMsPerDay = 86400000.0;
 
+ClockSource g_clock = nullptr;
+
 }  // namespace
 
 bool IsLeapYear(int year) { return std::chrono::year(year).is_leap(); }
@@ -69,19 +71,12 @@ TimeParts DecodeTime(TDateTime value) {
   return t;
 }
 
-namespace {
-std::function<TDateTime()>& ClockHook() {
-  static std::function<TDateTime()> hook;
-  return hook;
-}
-}  // namespace
-
-void SetClockForTesting(std::function<TDateTime()> now) { ClockHook() = std::move(now); }
-
 TDateTime Date() { return std::trunc(Now()); }
 
+void SetClockSource(ClockSource source) { g_clock = source; }
+
 TDateTime Now() {
-  if (ClockHook()) return ClockHook()();
+  if (g_clock) return g_clock();
   const auto now = std::chrono::system_clock::now();
   const std::time_t secs = std::chrono::system_clock::to_time_t(now);
   std::tm local{};

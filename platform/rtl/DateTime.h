@@ -1,7 +1,5 @@
 #pragma once
 // Date-times as days from 30 December 1899; the fraction is the time of day.
-#include <functional>
-
 namespace rtl {
 
 using TDateTime = double;
@@ -29,7 +27,9 @@ TimeParts DecodeTime(TDateTime value);
 TDateTime Date();
 TDateTime Now();
 
-// Tests can fix the clock: while a hook is set, Now() is its value. nullptr gives the real clock back.
-void SetClockForTesting(std::function<TDateTime()> now);
+// The clock Now and Date read: the system's local time, or a clock of the caller's (tests hold
+// the time still with one); null gives the system's clock back.
+using ClockSource = TDateTime (*)();
+void SetClockSource(ClockSource source);
 
 }  // namespace rtl

@@ -8,17 +8,20 @@
 
 namespace {
 
+rtl::TDateTime g_today = 0;
+rtl::TDateTime FixedClock() { return g_today; }
+
 class Convert : public ::testing::Test {
  protected:
   void SetUp() override { saved_ = rtl::Settings(); }
   void TearDown() override {
     rtl::Settings() = saved_;
-    rtl::SetClockForTesting(nullptr);
+    rtl::SetClockSource(nullptr);
   }
   // The clock stands at noon of that day.
   static void Today(int year, int month, int day) {
-    const rtl::TDateTime now = rtl::EncodeDate(year, month, day) + 0.5;
-    rtl::SetClockForTesting([now] { return now; });
+    g_today = rtl::EncodeDate(year, month, day) + 0.5;
+    rtl::SetClockSource(&FixedClock);
   }
   rtl::FormatSettings saved_;
 };
