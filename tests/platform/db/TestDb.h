@@ -12,21 +12,8 @@
 #include "platform/rtl/CodePage874.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/ExpectError.h"
+#include "tests/support/TempFolder.h"
 #include "tools/mdbbuild/SchemaScript.h"
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/orv_db_XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 inline void BuildDb(const std::string& file, const std::string& schema) {
   mdbbuild::BuildDatabase(rtl::FromUtf8(file), mdbbuild::ParseSchema(schema));

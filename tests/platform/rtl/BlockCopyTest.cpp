@@ -2,35 +2,26 @@
 #include "platform/rtl/BlockCopy.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class BlockCopy : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orv_copy_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    rtl::TUntypedFile::SetWriteHookForTesting(nullptr);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string File(const char* name) const { return (dir_ / name).string(); }
+  void TearDown() override { rtl::TUntypedFile::SetWriteHookForTesting(nullptr); }
+  std::string File(const char* name) const { return dir_.File(name); }
   std::string Bytes(const char* name) const {
     std::ifstream in(File(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  std::filesystem::path dir_;
+  TempFolder dir_{"orv_copy"};
 };
 
 TEST_F(BlockCopy, EveryBlockReadIsWrittenTheLastEmptyOneIncluded) {
