@@ -86,18 +86,22 @@ TEST(DecimalText, WholeNumbersRoundHalvesToEvenWithinSixtyFourBits) {
 }
 
 TEST(DecimalText, DoublesAreTheNearestToTheDigits) {
-  const struct { const char* text; DecimalStatus status; double value; } cases[] = {
-      {"0.1", Ok, 0.1},
-      {"-2500", Ok, -2500.0},
-      {"2.5E3", Ok, 2500.0},
-      {"9007199254740993", Ok, 9007199254740992.0},  // halfway between two doubles: to the even one
-      {"1.7976931348623157e308", Ok, 1.7976931348623157e308},
-      {"1e309", Range, 0},
-      {"4.9e-324", Ok, 4.9e-324},
+  const struct { std::string text; const DecimalSyntax* syntax; DecimalStatus status; double value; } cases[] = {
+      {"0.1", &kText, Ok, 0.1},
+      {"-2500", &kText, Ok, -2500.0},
+      {"2.5E3", &kText, Ok, 2500.0},
+      {"-2,5E3", &kCommaText, Ok, -2500.0},
+      {" 0.1 ", &kField, Ok, 0.1},
+      {"9007199254740993", &kText, Ok, 9007199254740992.0},  // halfway between two doubles: to the even one
+      {"1.7976931348623157e308", &kText, Ok, 1.7976931348623157e308},
+      {"1e309", &kText, Range, 0},
+      {"4.9e-324", &kText, Ok, 4.9e-324},
+      {"1e-400", &kText, Ok, 0.0},  // below the smallest double: zero
+      {"0." + std::string(400, '0') + "1", &kField, Ok, 0.0},
   };
   for (const auto& c : cases) {
     double v = -1;
-    EXPECT_EQ(rtl::DecimalTextToDouble(c.text, kText, v), c.status) << c.text;
+    EXPECT_EQ(rtl::DecimalTextToDouble(c.text, *c.syntax, v), c.status) << c.text;
     if (c.status == Ok) { EXPECT_EQ(v, c.value) << c.text; }
   }
 }
