@@ -2,6 +2,7 @@
 // template, or an existing database the user confirms), and the compaction at the end.
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DBEngine.h"
+#include "platform/rtl/BlockCopy.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/UntypedFile.h"
@@ -11,9 +12,6 @@ using rtl::AnsiString;
 using rtl::T;
 
 namespace {
-constexpr std::size_t kCopyBlock = 2048;
-constexpr int kDiskFull = 101;
-
 // A copy that breaks off must not stay behind: a later run would take it for a database.
 void DiscardPartialCopy(rtl::TUntypedFile& destination, const AnsiString& path) {
   try {
@@ -76,17 +74,9 @@ void TTRANFRM::CopyFileWithProgress(const AnsiString& source, const AnsiString& 
     const long long size = from.Size();
     bar->SetMax(100);
     bar->SetMin(0);
-    char buffer[kCopyBlock];
-    long long done = 0;
-    std::size_t read = 0;
-    do {
-      read = from.BlockRead(buffer, sizeof buffer);
-      const std::size_t written = to.BlockWrite(buffer, read);
-      // A full disk stores fewer bytes than asked: the copy would be a truncated database.
-      if (written < read) rtl::RaiseInOutError(kDiskFull);
-      done += static_cast<long long>(read);
+    rtl::CopyBlocks(from, to, [&](long long done) {
       bar->SetPosition(size == 0 ? 100 : static_cast<int>(done * 100 / size));
-    } while (read > 0);
+    });
     from.Close();
     to.Close();
   } catch (...) {

@@ -1,7 +1,7 @@
 // One company database: moved aside, rebuilt on the template, its tables copied back,
 // corrected, the old file deleted and the result compacted.
-#include "platform/db/CommitSync.h"
 #include "platform/db/DBEngine.h"
+#include "platform/rtl/BlockCopy.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
@@ -56,13 +56,7 @@ void TUpgradeRun::CopyDataFile(const rtl::AnsiString& source, const rtl::AnsiStr
   from.Reset(source);
   to.Rewrite(destination);
   try {
-    char buffer[2048];
-    for (;;) {
-      const std::size_t read = from.BlockRead(buffer, sizeof buffer);
-      if (read == 0) break;
-      // A short write is a full disk: the copy must not stand as a complete template.
-      if (to.BlockWrite(buffer, read) < read) throw rtl::EInOutError(rtl::InOutErrorText(101), 101);
-    }
+    rtl::CopyBlocks(from, to);
     from.Close();
     to.Close();
   } catch (...) {
@@ -125,7 +119,7 @@ void TUpgradeRun::RebuildFrom(const rtl::AnsiString& oldFile) {
   DBSTD.Open();
   // Until the old file goes, it holds the company's data: the rebuilt file need not reach
   // the disk commit by commit.
-  db::SetCommitsSynced(DBSTD.Link(), false);
+  DBSTD.SetCommitsSynced(false);
 
   StdTables = std::make_unique<rtl::TStringList>();
   rtl::TStringList oldTables;
@@ -134,7 +128,7 @@ void TUpgradeRun::RebuildFrom(const rtl::AnsiString& oldFile) {
   SetProgressMax(oldTables.Count() - 1);
   CopyTablesBack(oldTables, CompanyFileText());
   FixUpgradedData();
-  db::SetCommitsSynced(DBSTD.Link(), true);
+  DBSTD.SetCommitsSynced(true);
   DB.Close();
   DBSTD.Close();
 }

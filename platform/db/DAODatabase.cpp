@@ -1,5 +1,6 @@
 #include "platform/db/DAODatabase.h"
 
+#include "platform/db/CommitSync.h"
 #include "platform/db/DBEngine.h"
 #include "platform/db/Dataset.h"
 #include "platform/rtl/Exceptions.h"
@@ -93,6 +94,8 @@ void TDAODatabase::GetTableNames(rtl::TStrings& list) {
   } catch (const rtl::Exception&) {
   }
 }
+
+void TDAODatabase::SetCommitsSynced(bool synced) { db::SetCommitsSynced(Link(), synced); }
 
 Connection& TDAODatabase::Link() const {
   if (!connection_) throw rtl::EDatabaseError("Database " + databaseName_ + " is not connected");

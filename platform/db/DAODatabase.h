@@ -47,11 +47,14 @@ class TDAODatabase {
   // The host path of the file the name stands for.
   std::string HostFileName() const;
 
-  // For the components on this database; raises when not connected.
-  Connection& Link() const;
+  // Whether commits wait until the disk holds what they wrote: off for a file that is being
+  // rebuilt and is worth nothing until complete (see CommitSync.h); raises when not connected.
+  void SetCommitsSynced(bool synced);
 
  private:
   friend class TDAODataset;
+  // For the components on this database; raises when not connected.
+  Connection& Link() const;
   // Tables and queries on this database; disconnecting closes them.
   std::vector<TDAODataset*> datasets_;
   rtl::AnsiString databaseName_;

@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FieldConvert.h"
 #include "platform/db/SqlLexer.h"
+#include "platform/rtl/DecimalText.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace db {
@@ -30,25 +31,27 @@ EKind KindOfField(TFieldKind k) {
   return EKind::Null;
 }
 
-// A number of the statement ("12", "-0.5") as the stored value of a field of KIND.
+// A number of the statement ("12", "-0.5", ".5") as the stored value of a field of KIND, read
+// exactly as every other number text is; ERangeError when the field's kind cannot hold it.
 Value NumberAs(TFieldKind kind, const rtl::AnsiString& literal) {
-  const bool negative = !literal.empty() && literal[0] == '-';
-  const rtl::AnsiString digits = negative ? literal.substr(1) : literal;
-  const std::size_t dot = digits.find('.');
-  if (kind == TFieldKind::fkCurrency) {
-    const rtl::AnsiString whole = digits.substr(0, dot);
-    rtl::AnsiString frac = dot == rtl::AnsiString::npos ? "" : digits.substr(dot + 1);
-    if (frac.size() > 4) return rtl::Currency::FromDouble(std::strtod(literal.c_str(), nullptr)).Scaled();
-    frac.resize(4, '0');
-    if (whole.size() > 14) throw rtl::ERangeError("Range check error");
-    const std::int64_t scaled = std::strtoll(whole.empty() ? "0" : whole.c_str(), nullptr, 10) * 10000 +
-                                std::strtoll(frac.c_str(), nullptr, 10);
-    return negative ? -scaled : scaled;
-  }
-  const double d = std::strtod(literal.c_str(), nullptr);
   if (IsTextKind(kind)) return literal;
-  if (StorageOf(kind) == TStorage::Real) return d;
-  return FloatToValue(kind, d);
+  constexpr rtl::DecimalSyntax kStatementNumber{'.', false, rtl::DecimalSyntax::Padding::None};
+  auto check = [](rtl::DecimalStatus s) {
+    if (s != rtl::DecimalStatus::Ok) throw rtl::ERangeError("Range check error");
+  };
+  if (kind == TFieldKind::fkCurrency) {
+    rtl::Currency c;
+    check(rtl::DecimalTextToCurrency(literal, kStatementNumber, c));
+    return c.Scaled();
+  }
+  if (StorageOf(kind) == TStorage::Real || kind == TFieldKind::fkBoolean) {
+    double d = 0;
+    check(rtl::DecimalTextToDouble(literal, kStatementNumber, d));
+    return FloatToValue(kind, d);
+  }
+  std::int64_t i = 0;
+  check(rtl::DecimalTextToInteger(literal, kStatementNumber, i));
+  return i;
 }
 
 class Translator {
@@ -180,11 +183,12 @@ class Translator {
   void TypeParam(const Emitted& e, TFieldKind kind) {
     out_.bindings[e.binding - 1].paramKind = kind;
   }
-  void RetypeNumber(const Emitted& e, TFieldKind kind) {
+  void RetypeNumber(const Emitted& e, TFieldKind kind) { RetypeNumber(e.binding, kind, e.literal); }
+  void RetypeNumber(std::size_t binding, TFieldKind kind, const rtl::AnsiString& literal) {
     try {
-      out_.bindings[e.binding - 1].value = NumberAs(kind, e.literal);
+      out_.bindings[binding - 1].value = NumberAs(kind, literal);
     } catch (const rtl::Exception&) {
-      Fail("the number " + e.literal + " does not fit");
+      Fail("the number " + literal + " does not fit");
     }
   }
 
@@ -217,8 +221,10 @@ class Translator {
         r.kind = EKind::Text;
         return r;
       case SqlExpr::Kind::Number:
-        r.sql = Bind(NumberAs(e.text.find('.') == rtl::AnsiString::npos ? TFieldKind::fkLong : TFieldKind::fkDouble, e.text));
+        r.sql = Bind(Value());
         r.binding = out_.bindings.size();
+        RetypeNumber(r.binding, e.text.find('.') == rtl::AnsiString::npos ? TFieldKind::fkLong : TFieldKind::fkDouble,
+                     e.text);
         r.kind = EKind::Number;
         r.literal = e.text;
         return r;

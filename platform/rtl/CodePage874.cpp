@@ -52,27 +52,40 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes one code point at s[i]; advances i. Returns U+FFFD for malformed input.
+// Decodes one code point at s[i]; advances i. Malformed input (a stray or missing continuation
+// byte, an overlong form, a surrogate, a value above U+10FFFF) gives U+FFFD for the longest
+// beginning of a sequence that could still have been well-formed, as Unicode recommends.
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(s[i++]);
   if (lead < 0x80) return lead;
   int extra;
   char32_t cp;
-  if ((lead & 0xE0) == 0xC0) {
+  // The second byte's range shuts out the overlong forms, the surrogates and what lies above U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
     extra = 1;
     cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
     extra = 2;
     cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
     extra = 3;
     cp = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   } else {
     return 0xFFFD;
   }
   for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    if (i >= s.size()) return 0xFFFD;
+    const auto next = static_cast<unsigned char>(s[i]);
+    if (next < low || next > high) return 0xFFFD;
+    low = 0x80;
+    high = 0xBF;
+    cp = (cp << 6) | (next & 0x3F);
+    ++i;
   }
   return cp;
 }

@@ -12,7 +12,8 @@ char32_t CodePointOf874(unsigned char byte);
 
 std::string ToUtf8(std::string_view text874);
 
-// Characters without an 874 byte, and malformed UTF-8, become '?'.
+// Characters without an 874 byte, and malformed UTF-8 (overlong forms, surrogates and values
+// above U+10FFFF included), become '?'.
 std::string FromUtf8(std::string_view utf8);
 
 }  // namespace rtl

@@ -2,12 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
-#include <optional>
 #include <vector>
 
 #include "platform/rtl/Decimal.h"
+#include "platform/rtl/DecimalText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -35,6 +34,15 @@ int ExpandTwoDigitYear(int year) {
   year += base / 100 * 100;
   if (window > 0 && year < base) year += 100;
   return year;
+}
+
+// Numbers as texts are written: the settings' separator, an exponent, blanks around.
+DecimalSyntax TextNumber() {
+  DecimalSyntax syntax;
+  syntax.separator = Settings().decimalSeparator;
+  syntax.exponent = true;
+  syntax.padding = DecimalSyntax::Padding::Controls;
+  return syntax;
 }
 
 enum class DateOrder { DMY, MDY, YMD };
@@ -72,13 +80,7 @@ int StrToIntDef(std::string_view s, int fallback) {
 }
 
 bool TryStrToFloat(std::string_view s, double& value) {
-  const auto d = ParseDecimal(s, Settings().decimalSeparator);
-  if (!d) return false;
-  const std::string c = (d->negative ? "-0." : "0.") + d->digits + "e" + std::to_string(d->intDigits);
-  const double v = std::strtod(c.c_str(), nullptr);
-  if (std::isinf(v)) return false;
-  value = v;
-  return true;
+  return DecimalTextToDouble(s, TextNumber(), value) == DecimalStatus::Ok;
 }
 
 double StrToFloat(std::string_view s) {
@@ -88,8 +90,7 @@ double StrToFloat(std::string_view s) {
 }
 
 bool TryStrToCurr(std::string_view s, Currency& value) {
-  const auto d = ParseDecimal(s, Settings().decimalSeparator);
-  return d && DecimalToCurrency(*d, value);
+  return DecimalTextToCurrency(s, TextNumber(), value) == DecimalStatus::Ok;
 }
 
 Currency StrToCurr(std::string_view s) {

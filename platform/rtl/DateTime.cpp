@@ -10,30 +10,12 @@ namespace rtl {
 
 namespace {
 
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-long long DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long yoe = y - era * 400;
-  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+using std::chrono::days;
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
 
-DateParts CivilFromDays(long long z) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int y = static_cast<int>(yoe + era * 400 + (m <= 2));
-  return {y, m, d};
-}
-
-const long long kEpochOffset = DaysFromCivil(1899, 12, 30);
+// Day 0 of the count.
+constexpr sys_days kEpoch{year_month_day(std::chrono::year(1899), std::chrono::month(12), std::chrono::day(30))};
 
 constexpr double kMsPerDay = 86400000.0;
 
@@ -41,12 +23,13 @@ ClockSource g_clock = nullptr;
 
 }  // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) { return std::chrono::year(year).is_leap(); }
 
 int DaysInMonth(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+  const std::chrono::month m(static_cast<unsigned>(month));
+  const std::chrono::year_month_day_last last{std::chrono::year(year), std::chrono::month_day_last(m)};
+  return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 
 bool IsValidDate(int year, int month, int day) {
@@ -56,7 +39,9 @@ bool IsValidDate(int year, int month, int day) {
 
 TDateTime EncodeDate(int year, int month, int day) {
   if (!IsValidDate(year, month, day)) throw EConvertError("Invalid argument to date encode");
-  return static_cast<double>(DaysFromCivil(year, month, day) - kEpochOffset);
+  const sys_days date(year_month_day(std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                     std::chrono::day(static_cast<unsigned>(day))));
+  return static_cast<double>((date - kEpoch).count());
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
@@ -67,7 +52,9 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
 }
 
 DateParts DecodeDate(TDateTime value) {
-  return CivilFromDays(static_cast<long long>(std::trunc(value)) + kEpochOffset);
+  const year_month_day date(kEpoch + days(static_cast<long long>(std::trunc(value))));
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
 TimeParts DecodeTime(TDateTime value) {

@@ -8,7 +8,6 @@ namespace rtl::detail {
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 }  // namespace
 
 Decimal DecimalOfCurrency(Currency c) {
@@ -88,50 +87,6 @@ std::string FractionDigits(const Decimal& d, int count) {
     s += (i >= 0 && i < static_cast<int>(d.digits.size())) ? d.digits[static_cast<std::size_t>(i)] : '0';
   }
   return s;
-}
-
-std::optional<Decimal> ParseDecimal(std::string_view text, char sep) {
-  std::size_t i = 0, n = text.size();
-  while (i < n && IsBlank(text[i])) ++i;
-  while (n > i && IsBlank(text[n - 1])) --n;
-  Decimal d;
-  if (i < n && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
-  bool any = false;
-  while (i < n && IsDigit(text[i])) {
-    d.digits += text[i++];
-    any = true;
-  }
-  d.intDigits = static_cast<int>(d.digits.size());
-  if (i < n && text[i] == sep) {
-    ++i;
-    while (i < n && IsDigit(text[i])) {
-      d.digits += text[i++];
-      any = true;
-    }
-  }
-  if (!any) return std::nullopt;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    bool negExp = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negExp = text[i++] == '-';
-    if (i >= n || !IsDigit(text[i])) return std::nullopt;
-    long exp = 0;
-    while (i < n && IsDigit(text[i])) {
-      if (exp < 100000) exp = exp * 10 + (text[i] - '0');
-      ++i;
-    }
-    d.intDigits += static_cast<int>(negExp ? -exp : exp);
-  }
-  if (i != n) return std::nullopt;
-  const auto first = d.digits.find_first_not_of('0');
-  if (first == std::string::npos) {
-    d.digits.assign(1, '0');
-    d.intDigits = 1;
-  } else {
-    d.digits.erase(0, first);
-    d.intDigits -= static_cast<int>(first);
-  }
-  return d;
 }
 
 bool ParseInt64(std::string_view s, std::int64_t& value) {

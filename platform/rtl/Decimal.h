@@ -1,7 +1,7 @@
 #pragma once
 // Decimal digit strings: exact conversions and half-even rounding shared by the
 // number conversions and the currency type.
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,8 +27,6 @@ void RoundHalfEven(Decimal& d, int decimals);
 // The digits before the point without leading zeros ("" for zero).
 std::string IntegerPart(const Decimal& d);
 std::string FractionDigits(const Decimal& d, int count);
-// sign digits [sep digits] [E sign digits], blanks around; nullopt when it is not a number.
-std::optional<Decimal> ParseDecimal(std::string_view text, char sep);
 // Rounded to four decimals, halves to even; false outside the currency range.
 bool DecimalToCurrency(Decimal d, Currency& value);
 bool ParseInt64(std::string_view s, std::int64_t& value);

@@ -22,6 +22,8 @@ std::function<std::size_t(std::size_t)>& WriteHook() {
 
 void TUntypedFile::SetWriteHookForTesting(std::function<std::size_t(std::size_t)> hook) { WriteHook() = std::move(hook); }
 
+TUntypedFile::TUntypedFile() = default;
+
 TUntypedFile::~TUntypedFile() {
   if (fd_ >= 0) ::close(fd_);
 }

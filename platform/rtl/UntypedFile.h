@@ -14,7 +14,7 @@ class FileUseLock;
 
 class TUntypedFile {
  public:
-  TUntypedFile() = default;
+  TUntypedFile();
   ~TUntypedFile();
   TUntypedFile(const TUntypedFile&) = delete;
   TUntypedFile& operator=(const TUntypedFile&) = delete;

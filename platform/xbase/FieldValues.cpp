@@ -1,7 +1,8 @@
 #include "platform/xbase/FieldValues.h"
 
-#include <charconv>
 #include <cstdint>
+
+#include "platform/rtl/DecimalText.h"
 
 namespace xbase {
 
@@ -10,51 +11,17 @@ namespace {
 bool IsPad(char c) { return c == ' ' || c == '\0'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-struct Decimal {
-  bool negative = false;
-  std::string_view whole, fraction;  // digits only
-  std::string_view unsignedText;     // whole '.' fraction as written
-};
+// Right-aligned in blanks (or NUL bytes), '.' the decimal point, no exponent.
+constexpr rtl::DecimalSyntax kNumericField{'.', false, rtl::DecimalSyntax::Padding::Blanks};
 
-ValueStatus ParseDecimal(std::string_view raw, Decimal& d) {
-  std::string_view text;
-  const ValueStatus s = NumericText(raw, text);
-  if (s != ValueStatus::Ok) return s;
-  std::size_t i = 0;
-  if (text[0] == '-' || text[0] == '+') {
-    d.negative = text[0] == '-';
-    i = 1;
+ValueStatus StatusOf(rtl::DecimalStatus s) {
+  switch (s) {
+    case rtl::DecimalStatus::Ok: return ValueStatus::Ok;
+    case rtl::DecimalStatus::Empty: return ValueStatus::Empty;
+    case rtl::DecimalStatus::OutOfRange: return ValueStatus::OutOfRange;
+    case rtl::DecimalStatus::Invalid: break;
   }
-  d.unsignedText = text.substr(i);
-  const std::size_t wholeStart = i;
-  while (i < text.size() && IsDigit(text[i])) ++i;
-  d.whole = text.substr(wholeStart, i - wholeStart);
-  if (i < text.size() && text[i] == '.') {
-    const std::size_t fracStart = ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    d.fraction = text.substr(fracStart, i - fracStart);
-  }
-  if (i != text.size() || (d.whole.empty() && d.fraction.empty())) return ValueStatus::Invalid;
-  return ValueStatus::Ok;
-}
-
-// Whole digits as an unsigned value; false when above limit.
-bool WholeValue(std::string_view digits, std::uint64_t limit, std::uint64_t& value) {
-  value = 0;
-  for (char c : digits) {
-    value = value * 10 + static_cast<unsigned>(c - '0');
-    if (value > limit) return false;
-  }
-  return true;
-}
-
-// Whether the digits after the kept ones round the kept value up (halves to even).
-bool RoundsUp(std::string_view rest, std::uint64_t kept) {
-  if (rest.empty() || rest[0] < '5') return false;
-  if (rest[0] > '5') return true;
-  for (char c : rest.substr(1))
-    if (c != '0') return true;
-  return (kept & 1) != 0;
+  return ValueStatus::Invalid;
 }
 
 }  // namespace
@@ -74,45 +41,21 @@ ValueStatus NumericText(std::string_view raw, std::string_view& text) {
 }
 
 ValueStatus NumericCurrency(std::string_view raw, rtl::Currency& value) {
-  Decimal d;
-  const ValueStatus s = ParseDecimal(raw, d);
-  if (s != ValueStatus::Ok) return s;
-  constexpr std::uint64_t kMaxScaled = static_cast<std::uint64_t>(INT64_MAX);
-  std::uint64_t whole = 0;
-  if (!WholeValue(d.whole, kMaxScaled / 10000, whole)) return ValueStatus::OutOfRange;
-  std::uint64_t scaled = whole * 10000;
-  std::uint64_t frac = 0;
-  for (std::size_t i = 0; i < 4; ++i) frac = frac * 10 + (i < d.fraction.size() ? d.fraction[i] - '0' : 0);
-  scaled += frac;
-  if (d.fraction.size() > 4 && RoundsUp(d.fraction.substr(4), scaled)) ++scaled;
-  if (scaled > kMaxScaled) return ValueStatus::OutOfRange;
-  const auto v = static_cast<std::int64_t>(scaled);
-  value = rtl::Currency::FromScaled(d.negative ? -v : v);
-  return ValueStatus::Ok;
+  return StatusOf(rtl::DecimalTextToCurrency(raw, kNumericField, value));
 }
 
 ValueStatus NumericDouble(std::string_view raw, double& value) {
-  Decimal d;
-  const ValueStatus s = ParseDecimal(raw, d);
-  if (s != ValueStatus::Ok) return s;
-  double v = 0;
-  const char* end = d.unsignedText.data() + d.unsignedText.size();
-  const auto r = std::from_chars(d.unsignedText.data(), end, v, std::chars_format::fixed);
-  if (r.ec != std::errc() || r.ptr != end) return ValueStatus::Invalid;
-  value = d.negative ? -v : v;
-  return ValueStatus::Ok;
+  const ValueStatus s = StatusOf(rtl::DecimalTextToDouble(raw, kNumericField, value));
+  // A number beyond the doubles is read as no number.
+  return s == ValueStatus::OutOfRange ? ValueStatus::Invalid : s;
 }
 
 ValueStatus NumericInteger(std::string_view raw, int& value) {
-  Decimal d;
-  const ValueStatus s = ParseDecimal(raw, d);
+  std::int64_t v = 0;
+  const ValueStatus s = StatusOf(rtl::DecimalTextToInteger(raw, kNumericField, v));
   if (s != ValueStatus::Ok) return s;
-  constexpr std::uint64_t kLimit = std::uint64_t{INT32_MAX} + 1;
-  std::uint64_t whole = 0;
-  if (!WholeValue(d.whole, kLimit, whole)) return ValueStatus::OutOfRange;
-  if (RoundsUp(d.fraction, whole)) ++whole;
-  if (whole > (d.negative ? kLimit : kLimit - 1)) return ValueStatus::OutOfRange;
-  value = d.negative ? static_cast<int>(-static_cast<std::int64_t>(whole)) : static_cast<int>(whole);
+  if (v < INT32_MIN || v > INT32_MAX) return ValueStatus::OutOfRange;
+  value = static_cast<int>(v);
   return ValueStatus::Ok;
 }
 

@@ -22,6 +22,7 @@
 #include "tools/samplecompany/DosTableScript.h"
 #include "tools/samplecompany/MappingScript.h"
 #include "tools/samplecompany/SampleBuild.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ class SampleCompany : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ::setenv(xbase::kEngineLibraryVariable, ORV_SDE50_PATH, 1);
-    char pattern[] = "/tmp/orv_sample_XXXXXX";
-    out_ = ::mkdtemp(pattern);
+    folder_ = std::make_unique<TempFolder>("orv_sample");
+    out_ = folder_->Path();
     samplecompany::BuildSampleCompany(std::string(ORV_SOURCE_DIR) + "/sample", out_);
   }
-  static void TearDownTestSuite() { fs::remove_all(out_); }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   static std::string Company() { return out_ + "/ORV45C/DATASMPL"; }
 
@@ -71,6 +72,7 @@ class SampleCompany : public ::testing::Test {
     return values;
   }
 
+  static inline std::unique_ptr<TempFolder> folder_;
   static inline std::string out_;
   xbase::TApolloEnv env_;
 };

@@ -1,6 +1,7 @@
 // Derived amounts and the discount chain, on the worked figures of the amount rules.
 #include "platform/rtl/Convert.h"
 #include "tests/transfer/ConversionFixture.h"
+#include "tests/support/ExpectError.h"
 
 using rtl::AnsiString;
 using rtl::Currency;
@@ -92,7 +93,7 @@ TEST_F(Amounts, DerivedAmounts) {
 TEST_F(Amounts, ADivisorOfZeroAndAClosedHeaderTableEndTheRun) {
   EXPECT_THROW(Derived("@INVAMT_L", {{"DOCNO", "BAD"}, {"AMOUNT_L", "100"}}), rtl::EZeroDivide);
   tranfrm_->UNPR->Close();
-  EXPECT_THROW(Derived("@INVAMT_L", {{"DOCNO", "IN7"}}), rtl::Exception);
+  EXPECT_ERROR(Derived("@INVAMT_L", {{"DOCNO", "IN7"}}), rtl::EDatabaseError, "table HEAD", "is closed: cannot search");
   EXPECT_EQ(Derived("@XQUAN", {{"QUAN", "1"}, {"UNRATIO", "2"}}), C("2"));
 }
 

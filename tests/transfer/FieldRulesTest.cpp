@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Convert.h"
 #include "tests/transfer/ConversionFixture.h"
+#include "tests/support/ExpectError.h"
 
 using rtl::AnsiString;
 using rtl::Currency;
@@ -113,8 +114,9 @@ TEST_F(FieldRules, TypedCopiesFallBackToTheirDefaults) {
 
 TEST_F(FieldRules, ATextCopyTheFieldRefusesEndsTheLoop) {
   Dos("abc");
-  EXPECT_THROW(Run({{"TXT", "NUM", "T"}}), rtl::Exception);
-  EXPECT_THROW(Run({{"TXT", "NOSUCH", "C"}}), rtl::Exception);
+  EXPECT_ERROR(Run({{"TXT", "NUM", "T"}}), rtl::EDatabaseError, "Field NUM of table T",
+               "cannot take the value \"abc\": 'abc' is not a valid integer value");
+  EXPECT_ERROR(Run({{"TXT", "NOSUCH", "C"}}), rtl::EDatabaseError, "table T", "field NOSUCH not found");
 }
 
 TEST_F(FieldRules, ConstantsAndTypeLetters) {
@@ -140,7 +142,7 @@ TEST_F(FieldRules, TaxTypeCashAndGroupReadTheDosFieldNamedLikeTheTarget) {
   Dos("A22");
   Run({{"@GROUP", "GROUP", "T"}});
   EXPECT_EQ(Out("GROUP").AsString(), "A12");
-  EXPECT_THROW(Run({{"@TAXTYPE", "ID", "T"}}), rtl::Exception);
+  EXPECT_ERROR(Run({{"@TAXTYPE", "ID", "T"}}), rtl::EDatabaseError, "Field 'ID' not found in", "SRC.DBF");
 }
 
 TEST_F(FieldRules, MapGroupCode) {
@@ -182,7 +184,7 @@ TEST_F(FieldRules, TransactionTypeFromTheHeaderFlag) {
     EXPECT_EQ(Out("TRTYPE").AsString(), type) << docno;
   }
   tranfrm_->UNPR->Close();
-  EXPECT_THROW(Run({{"@TRTYPE", "TXT", "T"}}), rtl::Exception);
+  EXPECT_ERROR(Run({{"@TRTYPE", "TXT", "T"}}), rtl::EDatabaseError, "table ARTR", "is closed: cannot search");
 }
 
 TEST_F(FieldRules, BankTypeAndAccountsByType) {

@@ -1,6 +1,7 @@
 // The settings conversion: CONFIG.DAT into CONFIG, the year from DBFPRO.TBL, the type lists.
 #include "platform/rtl/Convert.h"
 #include "tests/transfer/ConversionFixture.h"
+#include "tests/support/ExpectError.h"
 
 using rtl::AnsiString;
 
@@ -127,13 +128,17 @@ TEST_F(Settings, TheParentsConfigServesWhenTheFolderHasNone) {
 }
 
 TEST_F(Settings, FailuresEndTheStepBeforeTheRowIsPosted) {
+  // A line without its value, a value the field cannot take, a month that makes no date.
   const std::pair<const char*, const char*> cases[] = {
-      {"SCOMPANY\r\n", "list index"}, {"SVAT;\r\n", "convert"}, {"SACCMTH;x\r\n", "convert"},
-      {"SACCMTH;13\r\n", "date"},
+      {"SCOMPANY\r\n", "List index out of bounds (1)"},
+      {"SVAT;\r\n", "'' is not a valid floating point value"},
+      {"SACCMTH;x\r\n", "'x' is not a valid integer value"},
+      {"SACCMTH;13\r\n", "Invalid argument to date encode"},
   };
   for (const auto& [text, what] : cases) {
     Config(std::string("SCOMPANY;Changed\r\n") + text);
-    EXPECT_THROW(tranfrm_->TransferSettings(), rtl::Exception) << what;
+    SCOPED_TRACE(text);
+    EXPECT_ERROR(tranfrm_->TransferSettings(), rtl::Exception, what);
     EXPECT_EQ(ConfigField("COMPNAME"), "Template") << what;
   }
   rtl::DeleteFile(AnsiString(kDosFolder) + "\\CONFIG.DAT");

@@ -1,6 +1,7 @@
 // The table driver: which tables are converted, emptied or added to, which records reach the
 // target, and the store locations at the end.
 #include "tests/transfer/ConversionFixture.h"
+#include "tests/support/ExpectError.h"
 
 using rtl::AnsiString;
 
@@ -101,14 +102,16 @@ TEST_F(TableConversion, AMissingSecondTableOrStoreListEndsTheRun) {
   WriteDbf("ARPAYHD", {{"DOCNO", 'C', 12, 0}}, {});
   tranfrm_->ListBox1->Items()->Clear();
   tranfrm_->ListBox1->Items()->Add("ARPAYHD");
-  EXPECT_THROW(tranfrm_->TransferTables(), rtl::Exception);
+  EXPECT_ERROR(tranfrm_->TransferTables(), rtl::EInOutError, "Cannot open", "ARPAY.DBF");
 
+  // A listed table without its file is passed over; the store list is not.
   tranfrm_->ListBox1->Items()->Clear();
+  tranfrm_->ListBox1->Items()->Add("NOSUCH");
   tranfrm_->ORVTB->Close();
   tranfrm_->ADBF->Close();
   tranfrm_->A2DBF->Close();
   rtl::DeleteFile(AnsiString(kDosFolder) + "\\STKLOC.DBF");
-  EXPECT_THROW(tranfrm_->TransferTables(), rtl::Exception);
+  EXPECT_ERROR(tranfrm_->TransferTables(), rtl::EInOutError, "Cannot open", "STKLOC.DBF");
 }
 
 }  // namespace

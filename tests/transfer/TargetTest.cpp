@@ -12,6 +12,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/UserInput.h"
 #include "tests/transfer/TransferFixture.h"
+#include "tests/support/ExpectError.h"
 
 using rtl::AnsiString;
 using rtl::T;
@@ -283,7 +284,8 @@ TEST_F(Target, AFailedCompactionPutsTheDatabaseBackUnderItsName) {
   // Not a database of ours: the compact operation refuses it.
   WriteFile("C:\\ORVWIN\\DATA2002.MDB", "not a database");
   tranfrm_->MdbLabel->SetCaption("C:\\ORVWIN\\DATA2002");
-  EXPECT_THROW(tranfrm_->CompactTargetDatabase(), rtl::Exception);
+  EXPECT_ERROR(tranfrm_->CompactTargetDatabase(), rtl::EDatabaseError, "_COMP.MDB",
+               "the file is not a database of this system");
   EXPECT_EQ(SizeOf("C:\\ORVWIN\\DATA2002.MDB"), 14u);
   EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
 }

@@ -70,8 +70,8 @@ FIELD COST CURRENCY
 )";
 
 void TransferFixture::SetUp() {
-  char pattern[] = "/tmp/orv_transfer_XXXXXX";
-  root_ = ::mkdtemp(pattern);
+  folder_ = std::make_unique<TempFolder>("orv_transfer");
+  root_ = folder_->Path();
   for (const char* drive : {"c", "d"}) std::filesystem::create_directories(root_ + "/" + drive);
   rtl::SetDriveRoot('C', root_ + "/c");
   rtl::SetDriveRoot('D', root_ + "/d");
@@ -86,7 +86,7 @@ void TransferFixture::TearDown() {
   std::filesystem::current_path(previousDir_);
   rtl::SetDriveRoot('C', "");
   rtl::SetDriveRoot('D', "");
-  std::filesystem::remove_all(root_);
+  folder_.reset();
 }
 
 std::string TransferFixture::Host(const rtl::AnsiString& path) const { return rtl::ToHostPath(path); }

@@ -12,6 +12,7 @@
 #include "platform/db/DAODatabase.h"
 #include "platform/vcl/ModalSeam.h"
 #include "transfer/DIRUN.h"
+#include "tests/support/TempFolder.h"
 #include "transfer/Tran.h"
 
 namespace transfer_test {
@@ -68,6 +69,7 @@ class TransferFixture : public ::testing::Test {
   // company schema, as scripts/run-sample.sh does; pass ORV_SOURCE_DIR.
   void MakeSampleWorld(const std::string& sourceDir) const;
 
+  std::unique_ptr<TempFolder> folder_;
   std::string root_;      // host folder of the world
   std::string workDir_;   // the program's working folder
   vcl::ScriptedModal modal;

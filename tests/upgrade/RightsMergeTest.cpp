@@ -1,5 +1,6 @@
 // Rights rows added for every user and menu item the user has none for.
 #include "UpgradeFolder.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -73,5 +74,6 @@ TEST_F(RightsMerge, NoUsersNoRows) {
 }
 
 TEST_F(RightsMerge, RightsSetThatIsNoNumberEndsTheRun) {
-  EXPECT_THROW(Merge("ROW \"A\", 1, \"FRM1\", \"Y\", \"one\"\n", kCompanyTables), rtl::Exception);
+  EXPECT_ERROR(Merge("ROW \"A\", 1, \"FRM1\", \"Y\", \"one\"\n", kCompanyTables), rtl::EDatabaseError,
+               "Field PASSWORD of query on table MENUITEM", "'one' is not a valid integer value");
 }

@@ -296,3 +296,27 @@ TEST_F(Database, StandardToolsReadThaiTextAsText) {
   sqlite3_finalize(s);
   sqlite3_close(raw);
 }
+
+TEST_F(Database, CommitsSyncedAgainPutEverythingPostedOnTheDisk) {
+  const std::string file = dir.File("DATA2002.MDB");
+  db::TDAODatabase d;
+  d.SetDatabaseName(rtl::FromUtf8(file));
+  EXPECT_DB_ERROR(d.SetCommitsSynced(false), "DATA2002.MDB", "is not connected");
+  d.Open();
+  d.SetCommitsSynced(false);
+  db::TDAOTable t;
+  OpenTable(t, d, "GLMST");
+  t.Append();
+  t.FieldByName("GLID").SetAsString("3999");
+  t.Post();
+  d.SetCommitsSynced(true);
+  // Committed at once, for every other reader of the file.
+  db::TDAODatabase reader;
+  reader.SetReadOnly(true);
+  OpenDb(reader, file);
+  db::TDAOTable rows;
+  OpenTable(rows, reader, "GLMST");
+  ASSERT_FALSE(rows.Eof());
+  EXPECT_EQ(rows.FieldByName("GLID").AsString(), "3999");
+  EXPECT_TRUE(t.Active());
+}

@@ -21,7 +21,28 @@ ROW "2000", "เจ้าหนี้"
 
 }  // namespace
 
-TEST(Engine, OneEngineForTheProcess) { EXPECT_EQ(&db::TDBEngine::Instance(), &db::TDBEngine::Instance()); }
+TEST(Engine, ComponentsOnOneFileShareOneConnection) {
+  TempFolder dir;
+  BuildDb(dir.File("DATA.MDB"), kSchema);
+  const std::string host = dir.File("DATA.MDB");
+  EXPECT_EQ(db::TDBEngine::Instance().FindWritable(host), nullptr);
+  {
+    db::TDAODatabase first, second;
+    OpenDb(first, host);
+    OpenDb(second, host);
+    EXPECT_NE(db::TDBEngine::Instance().FindWritable(host), nullptr);
+    db::TDAOTable writer, reader;
+    OpenTable(writer, first, "GLMST");
+    writer.Append();
+    writer.FieldByName("GLID").SetAsString("3000");
+    writer.Post();
+    // Seen through the other component at once, while the write waits for its commit.
+    OpenTable(reader, second, "GLMST", "PRIMARYKEY");
+    EXPECT_TRUE(reader.FindKey({"3000"}));
+  }
+  // The last component gone, the file is in use no more.
+  EXPECT_TRUE(rtl::RenameFile(rtl::FromUtf8(host), rtl::FromUtf8(dir.File("MOVED.MDB"))));
+}
 
 TEST(Engine, CompactWritesACopyUnderTheDestinationName) {
   TempFolder dir;

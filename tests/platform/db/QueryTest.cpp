@@ -1,7 +1,8 @@
+#include <algorithm>
+
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOQuery.h"
 #include "platform/db/DAOTable.h"
-#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "TestDb.h"
 
@@ -16,18 +17,6 @@ ROW "I2", "Y"
 ROW "I3", "N"
 ROW "I4", "Q"
 ROW "I5", ""
-TABLE INVCARD
-FIELD DOCNO TEXT 10
-FIELD TRTYPE TEXT 2
-FIELD MQUAN CURRENCY
-FIELD MQUANIN CURRENCY
-FIELD MQUANOUT CURRENCY
-ROW "AJ0001", "01", 5, 0, 0
-ROW "AJ0002", "02", 7, 0, 0
-ROW "IV0001", "01", 9, 0, 0
-ROW "aj0003", "01", 11, 0, 0
-ROW "BEG1", "00", 10, 10, 0
-ROW "XBEG", "00", 1, 1, 0
 TABLE GLTR
 FIELD GLID TEXT 10
 FIELD DOCNO TEXT 10
@@ -37,10 +26,6 @@ ROW "  1100 ", "G1", 10.25, 3
 ROW "1200", "G2", 10.255, 10.245
 ROW "1300", "G3", 1.2345, NULL
 ROW "1400", "G4", -1.235, 0
-TABLE phead
-FIELD PASSWORD TEXT 10
-ROW "U1"
-ROW "U2"
 TABLE PTR
 FIELD PASSWORD TEXT 10 REQUIRED
 FIELD FORMREP TEXT 20 REQUIRED
@@ -88,86 +73,188 @@ using Texts = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(Query, UpgradeCorrectionsHaveTheEngineDialectsEffect) {
-  Set({"SELECT * FROM INVMST"});
-  q.Open();
-  EXPECT_NE(q.FindField("PRNREMARK"), nullptr);
-  Set({"UPDATE INVMST SET PRNREMARK = \"Y\" WHERE ISNULL(PRNREMARK) OR (PRNREMARK <> \"Y\" AND PRNREMARK <> \"N\")"});
-  q.Execute(0);
-  EXPECT_EQ(Column("SELECT ID, PRNREMARK FROM INVMST", "PRNREMARK"), (Texts{"Y", "Y", "N", "Y", "Y"}));
+// A table of the dialect's own: one column of each kind the statements compare and set.
+const char* kKinds = R"(
+TABLE T
+FIELD ID TEXT 10
+FIELD CODE TEXT 8
+FIELD N LONG
+FIELD AMT CURRENCY
+FIELD R DOUBLE
+INDEX PRIMARYKEY PRIMARY ON ID
+ROW "A1", "x", 1, 1.5, 0.25
+ROW "a2", NULL, 2, -1.235, -2.5
+ROW "B10", "  y ", 3, 10, 3
+ROW "C_1", "%", NULL, NULL, NULL
+ROW "C21", "x", 5, 0.0001, 1000
+)";
 
-  Set({"UPDATE INVCARD SET INVCARD.MQUANIN = [INVCARD].[MQUAN]",
-       "WHERE ((([INVCARD].[TRTYPE]=\"01\") And ([INVCARD].[DOCNO] Like \"AJ*\")))"});
-  q.Execute(0);
-  Set({"UPDATE INVCARD SET INVCARD.MQUANOUT = [INVCARD].[MQUAN]",
-       "WHERE ((([INVCARD].[TRTYPE]=\"02\") And ([INVCARD].[DOCNO] Like \"AJ*\")))"});
-  q.Execute(0);
-  EXPECT_EQ(Column("SELECT * FROM INVCARD", "MQUANIN"), (Texts{"5", "0", "0", "11", "10", "1"}));
-  EXPECT_EQ(Column("SELECT * FROM INVCARD", "MQUANOUT"), (Texts{"0", "7", "0", "0", "0", "0"}));
-
-  Set({"UPDATE GLTR SET GLTR.GLID = TRIM$(GLTR.GLID)"});
-  q.Execute(0);
-  EXPECT_EQ(Column("SELECT * FROM GLTR", "GLID"), (Texts{"1100", "1200", "1300", "1400"}));
-
-  Set({"SELECT GLTR.DOCNO, GLTR.DEBIT, GLTR.CREDIT FROM GLTR",
-       "WHERE (([GLTR].[DEBIT]<>Int([GLTR].[DEBIT]))) OR (([GLTR].[CREDIT]<>Int([GLTR].[CREDIT])))"});
-  q.Open();
-  Texts selected;
-  for (; !q.Eof(); q.Next()) {
-    selected.push_back(q.FieldByName("DOCNO").AsString());
-    q.Edit();
-    q.FieldByName("DEBIT").SetAsString(rtl::FormatCurr("###########0.00", q.FieldByName("DEBIT").AsCurrency()));
-    q.FieldByName("CREDIT").SetAsString(rtl::FormatCurr("###########0.00", q.FieldByName("CREDIT").AsCurrency()));
-    q.Post();
+class Dialect : public Query {
+ protected:
+  void SetUp() override {
+    BuildDb(dir.File("KINDS.MDB"), kKinds);
+    OpenDb(kinds, dir.File("KINDS.MDB"));
+    q.SetDatabase(&kinds);
   }
-  EXPECT_EQ(q.FindField("GLID"), nullptr);
-  q.Close();
-  EXPECT_EQ(selected, (Texts{"G1", "G2", "G3", "G4"}));
-  EXPECT_EQ(Column("SELECT * FROM GLTR", "DEBIT"), (Texts{"10.25", "10.26", "1.23", "-1.24"}));
-  EXPECT_EQ(Column("SELECT * FROM GLTR", "CREDIT"), (Texts{"3", "10.24", "0", "0"}));
+  db::TDAODatabase kinds;
+};
 
-  Set({"DELETE * FROM INVCARD WHERE DOCNO LIKE \"BEG*\""});
-  q.Execute(0);
-  EXPECT_EQ(q.RowsAffected(), 1);
-  EXPECT_EQ(Column("SELECT * FROM INVCARD", "DOCNO"), (Texts{"AJ0001", "AJ0002", "IV0001", "aj0003", "XBEG"}));
+TEST_F(Dialect, ConditionsSelectTheirRows) {
+  const struct { const char* where; Texts ids; } cases[] = {
+      {"ID = \"A1\"", {"A1"}},
+      {"ID <> \"A1\"", {"a2", "B10", "C_1", "C21"}},
+      {"T.ID = \"A1\"", {"A1"}},
+      {"[T].[ID] = \"A1\"", {"A1"}},
+      {"ISNULL(CODE)", {"a2"}},
+      {"CODE IS NULL", {"a2"}},
+      {"CODE IS NOT NULL AND NOT CODE = \"x\"", {"B10", "C_1"}},
+      {"ISNULL(N) OR N >= 5", {"C_1", "C21"}},
+      {"(N = 1 OR N = 2) AND AMT > 0", {"A1"}},
+      {"N < 3 AND N <= 2 AND N > 0", {"A1", "a2"}},
+      {"ID Like \"A*\"", {"A1", "a2"}},  // letter case aside, as the dialect compares
+      {"ID NOT Like \"A*\"", {"B10", "C_1", "C21"}},
+      {"ID Like \"C_*\"", {"C_1"}},  // the other engines' wildcards are plain characters
+      {"ID Like \"?1\"", {"A1"}},
+      {"CODE Like \"%\"", {"C_1"}},
+      {"TRIM$(CODE) = \"y\"", {"B10"}},
+      {"AMT = 1.5", {"A1"}},
+      {"AMT = -1.235", {"a2"}},
+      {"AMT = 0.00005", {}},  // rounds to 0.0000
+      {"AMT = 0.00015", {}},  // rounds to 0.0002
+      {"AMT = 0.00006", {"C21"}},
+      {"AMT = 10", {"B10"}},
+      {"AMT = N", {}},
+      {"AMT > N", {"A1", "B10"}},
+      {"AMT <> Int(AMT)", {"A1", "a2", "C21"}},
+      {"Int(AMT) = -2", {"a2"}},  // towards minus infinity
+      {"Int(R) = -3", {"a2"}},
+      {"R = -2.5", {"a2"}},
+      {"R < AMT", {"A1", "a2", "B10"}},
+      {"N = -2 OR N = 2", {"a2"}},
+      {"((([T].[N]=1) And ([T].[ID] Like \"a*\"))) Or (T.CODE=\"%\")", {"A1", "C_1"}},
+  };
+  for (const auto& c : cases) {
+    Set({("SELECT ID FROM T WHERE " + std::string(c.where) + " ORDER BY ID").c_str()});
+    std::vector<std::string> ids;
+    q.Open();
+    for (; !q.Eof(); q.Next()) ids.push_back(q.FieldByName("ID").AsString());
+    q.Close();
+    std::sort(ids.begin(), ids.end());
+    Texts expected = c.ids;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ids, expected) << c.where;
+  }
+  // Key words and names in any letter case.
+  EXPECT_EQ(Column("select * from t where [t].[id] like \"c*\" order by id desc", "ID"), (Texts{"C_1", "C21"}));
 }
 
-TEST_F(Query, RightsMergeStatements) {
-  EXPECT_EQ(Column("select * from phead", "PASSWORD"), (Texts{"U1", "U2"}));
-  db::TDAOQuery count, ptr;
-  count.SetDatabase(&database);
-  count.SQL().Add("SELECT COUNT(*) AS mCOUNT FROM PTR WHERE FORMREP = :m1 AND PASSWORD = :m2");
-  ptr.SetDatabase(&database);
-  ptr.SQL().Add("SELECT * FROM PTR");
-  ptr.Open();
-  EXPECT_EQ(count.ParamCount(), 2);
-  count.ParamByName("m1").SetAsString("f1");
-  count.ParamByName("M2").SetAsString("U1");
+TEST_F(Dialect, AssignmentsTakeTheColumnsKind) {
+  const struct { const char* set; const char* field; const char* value; } cases[] = {
+      {"AMT = N", "AMT", "1"},
+      {"AMT = R", "AMT", "0.25"},
+      {"R = AMT", "R", "1.5"},
+      {"N = 2.5", "N", "2"},
+      {"N = 3.5", "N", "4"},
+      {"AMT = -0.00015", "AMT", "-0.0002"},
+      {"AMT = 0.123456789012345678", "AMT", "0.1235"},
+      {"AMT = 100000000000000", "AMT", "100000000000000"},
+      {"AMT = \"12.5\"", "AMT", "12.5"},
+      {"AMT = NULL", "AMT", ""},
+      {"CODE = 12", "CODE", "12"},
+      {"CODE = TRIM$(\"  z \")", "CODE", "z"},
+      {"T.CODE = \"q\", N = 9", "CODE", "q"},
+      {"[T].[N] = [T].[N]", "N", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    Set({("UPDATE T SET " + std::string(c.set) + " WHERE ID = \"A1\"").c_str()});
+    q.Execute(0);
+    EXPECT_EQ(q.RowsAffected(), 1);
+    Set({"SELECT * FROM T WHERE ID = \"A1\""});
+    q.Open();
+    EXPECT_EQ(q.FieldByName(c.field).AsString(), c.value);
+    q.Close();
+    Set({"UPDATE T SET CODE = \"x\", N = 1, AMT = 1.5, R = 0.25 WHERE ID = \"A1\""});
+    q.Execute(0);
+  }
+  const struct { const char* set; const char* why; } refused[] = {
+      {"AMT = \"abc\"", "field AMT cannot take \"abc\""},
+      {"AMT = 922337203685477.5808", "the number 922337203685477.5808 does not fit"},
+      {"NOSUCH = 1", "table T has no field NOSUCH"},
+      {"X.ID = \"A\"", "does not belong to table T"},
+      {"N = AMT", "field N (long integer) cannot take the value given"},
+  };
+  for (const auto& r : refused) {
+    Set({("UPDATE T SET " + std::string(r.set)).c_str()});
+    EXPECT_DB_ERROR(q.Execute(0), "Statement refused", r.why);
+  }
+  // Nothing changed; texts order without regard to letter case.
+  EXPECT_EQ(Column("SELECT * FROM T ORDER BY ID", "ID"), (Texts{"A1", "a2", "B10", "C21", "C_1"}));
+  EXPECT_EQ(Column("SELECT * FROM T ORDER BY ID DESC", "CODE"), (Texts{"%", "x", "  y ", "", "x"}));
+}
+
+TEST_F(Dialect, SelectedColumnsCountsAndParameters) {
+  // Only the columns named; the rows can still be changed through them.
+  Set({"SELECT ID, AMT FROM T WHERE N = :n"});
+  EXPECT_EQ(q.ParamCount(), 1);
+  q.ParamByName("N").SetAsString("2");
+  q.Open();
+  EXPECT_EQ(q.FindField("CODE"), nullptr);
+  EXPECT_EQ(q.FieldByName("ID").AsString(), "a2");
+  q.Edit();
+  q.FieldByName("AMT").SetAsString("7.25");
+  q.Post();
+  q.Close();
+  EXPECT_EQ(Column("SELECT * FROM T WHERE ID = \"a2\"", "AMT"), (Texts{"7.25"}));
+
+  // A count under its own name, or the engine's; it cannot be changed.
+  EXPECT_EQ(Column("SELECT COUNT(*) FROM T", "Expr1000"), (Texts{"5"}));
+  db::TDAOQuery count;
+  count.SetDatabase(&kinds);
+  count.SQL().Add("SELECT COUNT(*) AS Many FROM T WHERE CODE = :c AND N > :m");
+  count.ParamByName("c").SetAsString("x");
+  count.ParamByName("M").SetAsString("0");
   count.Open();
-  EXPECT_EQ(count.FieldByName("mCOUNT").AsInteger(), 1);
-  count.Close();
-  count.ParamByName("m2").SetAsString("U2");
-  count.Open();
-  EXPECT_EQ(count.FieldByName("mcount").AsInteger(), 0);
+  EXPECT_EQ(count.FieldByName("MANY").AsInteger(), 2);
   EXPECT_DB_ERROR(count.Edit(), "cannot be changed");
   count.Close();
+  EXPECT_DB_ERROR(count.ParamByName("nosuch"), "nosuch");
 
-  ptr.Append();
-  ptr.FieldByName("PASSWORD").SetAsString("U2");
-  ptr.FieldByName("FORMREP").SetAsString("F1");
-  ptr.FieldByName("GROUP").SetAsString("G");
-  ptr.FieldByName("LINE").SetAsInteger(2);
-  ptr.Post();
+  // A row posted through a table on the same database is counted at once.
+  db::TDAOTable t;
+  OpenTable(t, kinds, "T");
+  t.Append();
+  t.FieldByName("ID").SetAsString("D1");
+  t.FieldByName("CODE").SetAsString("x");
+  t.FieldByName("N").SetAsInteger(8);
+  t.Post();
   count.Open();
-  EXPECT_EQ(count.FieldByName("mCOUNT").AsInteger(), 1);  // sees the row posted through the other query
+  EXPECT_EQ(count.FieldByName("MANY").AsInteger(), 3);
+  count.Close();
 
-  db::TDAOQuery group;
-  group.SetDatabase(&database);
-  group.SQL().Add("SELECT COUNT(*) AS mXCOUNT FROM PTR WHERE PTR.GROUP = :m3");
-  group.ParamByName("m3").SetAsString("G");
-  group.Open();
-  EXPECT_EQ(group.FieldByName("mXCOUNT").AsInteger(), 2);
-  EXPECT_DB_ERROR(count.ParamByName("m9"), "m9");
+  // A parameter takes the kind of the column it is compared with.
+  Set({"SELECT ID FROM T WHERE AMT = :a"});
+  q.ParamByName("a").SetAsString("0.00006");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("ID").AsString(), "C21");
+  q.Close();
+  q.ParamByName("a").SetAsString("abc");
+  EXPECT_DB_ERROR(q.Open(), "Parameter a cannot take \"abc\"");
+}
+
+TEST_F(Dialect, DeletesCountTheirRows) {
+  const struct { const char* statement; int affected; std::size_t left; } cases[] = {
+      {"DELETE * FROM T WHERE ID Like \"C*\"", 2, 3},
+      {"DELETE T.* FROM T WHERE N = 2", 1, 2},
+      {"DELETE FROM T WHERE ID = \"none\"", 0, 2},
+      {"DELETE * FROM T", 2, 0},
+  };
+  for (const auto& c : cases) {
+    Set({c.statement});
+    q.Execute(0);
+    EXPECT_EQ(q.RowsAffected(), c.affected) << c.statement;
+    EXPECT_EQ(Column("SELECT * FROM T", "ID").size(), c.left) << c.statement;
+  }
 }
 
 TEST_F(Query, OptionZeroSkipsRowsAnUpdateCannotChange) {

@@ -12,21 +12,10 @@
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
 #include "platform/rtl/CodePage874.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/support/ExpectError.h"
+#include "tests/support/TempFolder.h"
 #include "tools/mdbbuild/SchemaScript.h"
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/orv_db_XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 inline void BuildDb(const std::string& file, const std::string& schema) {
   mdbbuild::BuildDatabase(rtl::FromUtf8(file), mdbbuild::ParseSchema(schema));
@@ -67,11 +56,5 @@ inline void DamageFirstPageOf(const std::string& file, const std::string& name) 
 // Runs BODY and expects a database error whose message holds every one of the parts.
 #define EXPECT_DB_ERROR(body, ...)                                                   \
   do {                                                                               \
-    try {                                                                            \
-      body;                                                                          \
-      ADD_FAILURE() << "no error from " #body;                                       \
-    } catch (const rtl::EDatabaseError& e) {                                         \
-      for (const char* part : {__VA_ARGS__})                                         \
-        EXPECT_NE(e.Message().find(part), std::string::npos) << e.Message();         \
-    }                                                                                \
+    EXPECT_ERROR(body, rtl::EDatabaseError, __VA_ARGS__);                            \
   } while (0)

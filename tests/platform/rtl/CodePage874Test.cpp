@@ -35,9 +35,27 @@ TEST(CodePage874, ThaiTextConvertsBothWays) {
 }
 
 TEST(CodePage874, CharactersOutsideTheCodePageAndMalformedUtf8BecomeQuestionMarks) {
-  EXPECT_EQ(rtl::FromUtf8("a\u00E9b"), "a?b");
-  EXPECT_EQ(rtl::FromUtf8("a\xC3"), "a?");
-  EXPECT_EQ(rtl::FromUtf8("\xFFx"), "?x");
+  // Each malformed piece becomes one "?": a byte that cannot begin a sequence, or the longest
+  // beginning of a sequence that breaks off; what follows is read afresh.
+  const struct { const char* utf8; const char* text874; } cases[] = {
+      {"a\u00E9b", "a?b"},                 // well-formed, but not in the code page
+      {"a\U0001F600b", "a?b"},             // four bytes, not in the code page
+      {"a\xC3", "a?"},                     // cut short at the end
+      {"\xE0\xB8x", "?x"},                 // cut short before a letter
+      {"\xFFx", "?x"},                     // never a lead byte
+      {"\xB9x", "?x"},                     // a continuation byte alone
+      {"\xC0\xA1", "??"},                  // overlong "!"
+      {"\xC1\xBF", "??"},                  // overlong DEL
+      {"\xE0\x80\xA1", "???"},             // overlong "!" in three bytes
+      {"\xE0\x9F\xBF", "???"},             // overlong U+07FF
+      {"\xF0\x80\x80\xA1", "????"},        // overlong "!" in four bytes
+      {"\xED\xA0\x80", "???"},             // a surrogate half
+      {"\xED\xBF\xBF", "???"},             // the last surrogate half
+      {"\xF4\x90\x80\x80", "????"},        // above U+10FFFF
+      {"\xF5\x80\x80\x80", "????"},        // never a lead byte
+      {"\xE0\xB8\x81\xED\x9F\xBF", "\xA1?"},  // U+0E01 and U+D7FF, the last code point before the surrogates
+  };
+  for (const auto& c : cases) EXPECT_EQ(rtl::FromUtf8(c.utf8), c.text874) << c.utf8;
 }
 
 }  // namespace

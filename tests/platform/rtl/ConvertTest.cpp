@@ -4,13 +4,25 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
+
+rtl::TDateTime g_today = 0;
+rtl::TDateTime FixedClock() { return g_today; }
 
 class Convert : public ::testing::Test {
  protected:
   void SetUp() override { saved_ = rtl::Settings(); }
-  void TearDown() override { rtl::Settings() = saved_; }
+  void TearDown() override {
+    rtl::Settings() = saved_;
+    rtl::SetClockSource(nullptr);
+  }
+  // The clock stands at noon of that day.
+  static void Today(int year, int month, int day) {
+    g_today = rtl::EncodeDate(year, month, day) + 0.5;
+    rtl::SetClockSource(&FixedClock);
+  }
   rtl::FormatSettings saved_;
 };
 
@@ -33,11 +45,9 @@ TEST_F(Convert, TextToIntegerTakesLeadingBlanksSignAndDigitsOnly) {
       EXPECT_EQ(rtl::StrToIntDef(c.text, -99), -99) << c.text;
     }
   }
-  try {
-    rtl::StrToInt("abc");
-  } catch (const rtl::EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'abc' is not a valid integer value");
-  }
+  EXPECT_ERROR(rtl::StrToInt("abc"), rtl::EConvertError, "'abc' is not a valid integer value");
+  EXPECT_ERROR(rtl::StrToInt64("9223372036854775808"), rtl::EConvertError,
+               "'9223372036854775808' is not a valid integer value");
 }
 
 TEST_F(Convert, TextToCurrencyIsExactAndRoundsHalvesToEven) {
@@ -131,6 +141,7 @@ TEST_F(Convert, GeneralFormatHasFifteenSignificantDigits) {
 }
 
 TEST_F(Convert, DatesFollowTheShortDateFormat) {
+  Today(2024, 6, 15);
   rtl::Settings().shortDateFormat = "dd/mm/yyyy";
   rtl::Settings().twoDigitYearCenturyWindow = 0;  // two-digit years fall into this century
   EXPECT_EQ(rtl::StrToDate("31/12/2002"), rtl::EncodeDate(2002, 12, 31));
@@ -141,12 +152,7 @@ TEST_F(Convert, DatesFollowTheShortDateFormat) {
     rtl::TDateTime v;
     EXPECT_FALSE(rtl::TryStrToDate(bad, v)) << bad;
   }
-  try {
-    rtl::StrToDate("31/02/2002");
-    FAIL();
-  } catch (const rtl::EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'31/02/2002' is not a valid date");
-  }
+  EXPECT_ERROR(rtl::StrToDate("31/02/2002"), rtl::EConvertError, "'31/02/2002' is not a valid date");
 
   rtl::Settings().shortDateFormat = "m/d/yy";
   rtl::Settings().dateSeparator = '-';
@@ -160,20 +166,24 @@ TEST_F(Convert, DatesFollowTheShortDateFormat) {
 
 TEST_F(Convert, TwoDigitYearsFollowTheCenturyWindow) {
   rtl::Settings().shortDateFormat = "dd/mm/yyyy";
-  rtl::Settings().twoDigitYearCenturyWindow = 50;
-  const int year = rtl::DecodeDate(rtl::Date()).year;
-  // The window is the hundred years from fifty years ago.
-  const int low = year - 50;
-  auto expected = [&](int yy) {
-    int y = low / 100 * 100 + yy;
-    if (y < low) y += 100;
-    return y;
+  const struct {
+    int today;   // the year of today (15 June)
+    int window;  // the hundred years begin this many years before this year
+    const char* text;
+    int year;
+  } cases[] = {
+      {2024, 50, "01/01/74", 1974}, {2024, 50, "01/01/99", 1999}, {2024, 50, "01/01/00", 2000},
+      {2024, 50, "01/01/45", 2045}, {2024, 50, "01/01/73", 2073}, {2024, 50, "01/01/5", 2005},
+      {2002, 50, "01/01/52", 1952}, {2002, 50, "01/01/51", 2051}, {2002, 50, "31/12/02", 2002},
+      {2060, 50, "01/01/09", 2109}, {2060, 50, "01/01/10", 2010},
+      {2024, 0, "01/01/00", 2000},  {2024, 0, "01/01/99", 2099},  // the century of this year
+      {2024, 50, "01/01/099", 99},  {2024, 50, "01/01/1999", 1999},  // three or four digits: as written
+      {2024, 50, "31/12", 2024},  // no year: this year
   };
-  for (int yy : {0, 45, 99}) {
-    const auto d = rtl::DecodeDate(rtl::StrToDate("01/01/" + std::string(yy < 10 ? "0" : "") + std::to_string(yy)));
-    EXPECT_EQ(d.year, expected(yy)) << yy;
-    EXPECT_GE(d.year, low);
-    EXPECT_LT(d.year, low + 100);
+  for (const auto& c : cases) {
+    Today(c.today, 6, 15);
+    rtl::Settings().twoDigitYearCenturyWindow = c.window;
+    EXPECT_EQ(rtl::DecodeDate(rtl::StrToDate(c.text)).year, c.year) << c.text << " in " << c.today;
   }
 }
 

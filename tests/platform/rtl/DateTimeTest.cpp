@@ -50,4 +50,12 @@ TEST(DateTime, TodayIsMidnightOfNow) {
   EXPECT_LT(now - today, 1.0 + 1e-6);
 }
 
+TEST(DateTime, AClockOfTheCallersGivesTodayAtMidnight) {
+  rtl::SetClockSource([] { return rtl::EncodeDate(2002, 12, 31) + rtl::EncodeTime(18, 30, 0, 0); });
+  EXPECT_EQ(rtl::Now(), rtl::EncodeDate(2002, 12, 31) + rtl::EncodeTime(18, 30, 0, 0));
+  EXPECT_EQ(rtl::Date(), rtl::EncodeDate(2002, 12, 31));
+  rtl::SetClockSource(nullptr);
+  EXPECT_GT(rtl::Date(), rtl::EncodeDate(2020, 1, 1));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/rtl/TextFile.h"
 #include "platform/rtl/UntypedFile.h"
 #include "tests/platform/rtl/HoldingChild.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -24,23 +25,22 @@ namespace {
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("orv-files-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    folder_ = std::make_unique<TempFolder>("orv_files");
+    root_ = folder_->Path();
     rtl::SetDriveRoot('C', root_.string());
     savedCwd_ = fs::current_path();
   }
   void TearDown() override {
     fs::current_path(savedCwd_);
     rtl::TUntypedFile::SetWriteHookForTesting(nullptr);
-    fs::remove_all(root_);
+    folder_.reset();
   }
   void Write(const std::string& relative, const std::string& bytes) {
     const fs::path p = root_ / relative;
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
   }
+  std::unique_ptr<TempFolder> folder_;
   fs::path root_, savedCwd_;
 };
 

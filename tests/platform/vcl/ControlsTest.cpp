@@ -20,6 +20,7 @@
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
 #include "platform/vcl/WinApi.h"
+#include "tests/support/TempFolder.h"
 
 using namespace vcl;
 
@@ -240,7 +241,8 @@ class DriveFolders : public Controls {
  protected:
   void SetUp() override {
     Controls::SetUp();
-    root = std::filesystem::temp_directory_path() / ("orv_vcl_drives_" + std::to_string(::getpid()));
+    folder = std::make_unique<TempFolder>("orv_vcl_drives");
+    root = folder->Path();
     std::filesystem::create_directories(root / "c" / "ORVWIN" / "STDDB");
     std::filesystem::create_directories(root / "c" / "ORVWIN" / "Data");
     std::filesystem::create_directories(root / "d" / "ORVWIN2");
@@ -250,8 +252,9 @@ class DriveFolders : public Controls {
   void TearDown() override {
     rtl::SetDriveRoot('C', "");
     rtl::SetDriveRoot('D', "");
-    std::filesystem::remove_all(root);
+    folder.reset();
   }
+  std::unique_ptr<TempFolder> folder;
   std::filesystem::path root;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/TypeInfo.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/support/TempFolder.h"
 #include "TestForm.h"
 
 VCL_DEFINE_CLASS(TTestForm, vcl::TForm)
@@ -238,9 +239,8 @@ TEST_F(WindowTest, AnErrorBoxIsFollowedByTheFailureOfThePendingWork) {
 
 TEST_F(WindowTest, RendersToPngWithThaiTextInPlace) {
   form->Show();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_vcl_tests";
-  std::filesystem::create_directories(dir);
-  const std::string png = (dir / "TestForm.png").string();
+  const TempFolder dir("orv_vcl_png");
+  const std::string png = dir.File("TestForm.png");
   ASSERT_TRUE(RenderToPng(*form, png));
   QImage shot(QString::fromStdString(png));
   ASSERT_FALSE(shot.isNull());

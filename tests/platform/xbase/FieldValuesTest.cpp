@@ -42,6 +42,7 @@ TEST(NumericField, CurrencyIsReadExactlyAndRoundedHalfEven) {
       {"+3", ValueStatus::Ok, 30000},
       {"1.00000000000000000000000001", ValueStatus::Ok, 10000},
       {"922337203685477.5807", ValueStatus::Ok, INT64_MAX},
+      {"-922337203685477.5808", ValueStatus::Ok, INT64_MIN},
       {"        ", ValueStatus::Empty, 0},
       {Raw("\0\0\0\0", 4), ValueStatus::Empty, 0},
       {Raw("  12\0", 5), ValueStatus::Ok, 120000},
@@ -54,6 +55,7 @@ TEST(NumericField, CurrencyIsReadExactlyAndRoundedHalfEven) {
       {"1.2.3", ValueStatus::Invalid, 0},
       {"1E5", ValueStatus::Invalid, 0},
       {"922337203685477.5808", ValueStatus::OutOfRange, 0},
+      {"-922337203685477.5809", ValueStatus::OutOfRange, 0},
       {"99999999999999999999", ValueStatus::OutOfRange, 0},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // their order and seeks through TApolloTable, against the facts their notes give.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "platform/rtl/DateTime.h"
@@ -23,31 +24,36 @@ struct IndexFact {
   std::uint32_t root;
   unsigned depth;
   std::size_t keys;
-  const char* fingerprintAll;
-  const char* fingerprintLive;
+  const char* fingerprintAll;  // the notes give the whole order only as this
+  std::size_t equalToPrevious;
+  // Where equal keys stand out of record order (record, the record after it), as the notes list them.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> outOfRecordOrder;
   std::vector<std::pair<std::uint32_t, const char*>> firstKeys, lastKeys;  // record, key bytes
 };
 
 const std::vector<IndexFact>& IndexFacts() {
   static const std::vector<IndexFact> facts = {
-      {"CUST.NTX", "CODE", 8, 0, 2, 54, 27, 4096, 2, 160, "01ac63c85adea47877e667d05ce656a8",
-       "194daa9236b883a7e6dab0352701ee2f",
+      {"CUST.NTX", "CODE", 8, 0, 2, 54, 27, 4096, 2, 160, "01ac63c85adea47877e667d05ce656a8", 3, {{150, 5}},
        {{7, "        "}, {31, R"(K-\xA101   )"}, {40, "K0001   "}, {118, "K0105   "}, {120, "K0135   "}},
        {{53, "W8452   "}, {88, "W8888888"}, {141, "W9094   "}, {130, "W9990   "}, {23, "k0555   "}}},
-      {"CUSTB.NTX", "BAL", 12, 2, 3, 44, 22, 4096, 2, 160, "a69768e6f8d4c28125bcc37b88b75c53",
-       "d1f41e541aa242276f04a3f8bbe5e2c2",
+      {"CUSTB.NTX", "BAL", 12, 2, 3, 44, 22, 4096, 2, 160, "a69768e6f8d4c28125bcc37b88b75c53", 22, {{138, 2}},
        {{21, ",########.##"}, {126, ",,,,,'$#$.'$"}, {112, ",,,,,'+#,.)#"}},
        {{53, "000023617.72"}, {81, "000023670.13"}, {20, "099999999.99"}}},
-      {"CUSTD.NTX", "OPENED", 8, 0, 2, 54, 27, 4096, 2, 160, "eba85beefe627f206fd962b0a1092bab",
-       "7e55744465155c63f0e1e5b9595272ed",
+      {"CUSTD.NTX", "OPENED", 8, 0, 2, 54, 27, 4096, 2, 160, "eba85beefe627f206fd962b0a1092bab", 28,
+       {{160, 9}, {140, 70}},
        {{3, "        "}, {12, "        "}, {13, "        "}, {24, "        "}, {44, "        "}},
        {{159, "20000102"}, {81, "20000123"}, {144, "20000124"}, {11, "20000204"}, {50, "20000229"}}},
-      {"DOCS.NTX", "DOCNO", 10, 0, 27, 50, 25, 56320, 3, 1565, "7b60cc4771ecb439077b9a36fcd29884",
-       "6b3507cc39d4ac3b566872899ca1df27",
+      {"DOCS.NTX", "DOCNO", 10, 0, 27, 50, 25, 56320, 3, 1565, "7b60cc4771ecb439077b9a36fcd29884", 1056, {{1565, 40}},
        {{137, "PO4700001 "}, {138, "PO4700001 "}, {139, "PO4700001 "}, {140, "PO4700001 "}, {1435, "PO4700002 "}},
        {{1408, "QU4700479 "}, {1409, "QU4700479 "}, {1410, "QU4700480 "}, {1411, "QU4700480 "}, {1412, "QU4700480 "}}},
   };
   return facts;
+}
+
+// The deleted records of the fixture tables, as the notes list them.
+const std::set<std::uint32_t>& DeletedOf(const std::string& indexFile) {
+  static const std::set<std::uint32_t> cust = {3, 12, 41, 77, 100, 119}, docs = {300, 600, 900, 923, 1200, 1455, 1500};
+  return indexFile.substr(0, 4) == "DOCS" ? docs : cust;
 }
 
 std::string Fingerprint(const std::vector<std::uint32_t>& recnos) {
@@ -84,6 +90,17 @@ TEST(FixtureIndexes, HeadersTreesAndKeyOrder) {
     }
     ASSERT_EQ(recnos.size(), f.keys);
     EXPECT_EQ(Fingerprint(recnos), f.fingerprintAll);
+    // The keys ascend as bytes; equal keys keep the order they were stored in.
+    std::size_t equal = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> outOfOrder;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+      EXPECT_LE(keys[i - 1], keys[i]) << i;
+      if (keys[i - 1] != keys[i]) continue;
+      ++equal;
+      if (recnos[i - 1] > recnos[i]) outOfOrder.emplace_back(recnos[i - 1], recnos[i]);
+    }
+    EXPECT_EQ(equal, f.equalToPrevious);
+    EXPECT_EQ(outOfOrder, f.outOfRecordOrder);
     for (std::size_t i = 0; i < f.firstKeys.size(); ++i) {
       EXPECT_EQ(recnos[i], f.firstKeys[i].first);
       EXPECT_EQ(keys[i], Unescape(f.firstKeys[i].second));
@@ -122,14 +139,20 @@ class FixtureSeeks : public test::ComponentTest {
 
 TEST_F(FixtureSeeks, IndexOrderThroughTheTable) {
   for (const IndexFact& f : IndexFacts()) {
+    SCOPED_TRACE(f.file);
     const std::string table = std::string(f.file).substr(0, 4) == "DOCS" ? "DOCS" : "CUST";
     auto t = Open(table.c_str(), f.file);
-    for (bool hide : {false, true}) {
-      env_->SetDeleted(hide);
-      std::vector<std::uint32_t> recnos;
-      for (t->First(); !t->Eof(); t->Next()) recnos.push_back(static_cast<std::uint32_t>(t->RecNo()));
-      EXPECT_EQ(Fingerprint(recnos), hide ? f.fingerprintLive : f.fingerprintAll) << f.file << " " << hide;
-    }
+    std::vector<std::uint32_t> all, live;
+    for (t->First(); !t->Eof(); t->Next()) all.push_back(static_cast<std::uint32_t>(t->RecNo()));
+    EXPECT_EQ(Fingerprint(all), f.fingerprintAll);
+    // Hiding the deleted records leaves the same order without them.
+    env_->SetDeleted(true);
+    for (t->First(); !t->Eof(); t->Next()) live.push_back(static_cast<std::uint32_t>(t->RecNo()));
+    env_->SetDeleted(false);
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t r : all)
+      if (!DeletedOf(f.file).count(r)) expected.push_back(r);
+    EXPECT_EQ(live, expected);
   }
   env_->SetDeleted(false);
   auto docs = Open("DOCS", "DOCS");  // every 250th position

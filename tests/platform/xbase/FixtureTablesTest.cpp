@@ -229,14 +229,15 @@ TEST_F(FixtureTables, DocsSampleRecords) {
 }
 
 TEST_F(FixtureTables, MemosReadAsTheirText) {
+  // The whole text where the notes give it; else its length, its first bytes and the MD5 the notes give.
   const struct { int recno; std::size_t length; const char* md5; const char* start; } memos[] = {
       {1, 30, "f417a549fc18a3b60a12e133afb94e3a", R"(\xBB\xC3\xD0\xE0\xCA\xC3\xD4\xB0 \xBA\xD8\xAD\xC1\xD5: \xC3\xCD\xAA\xD3\xC3\xD0\x0D\x0A)"},
-      {2, 0, "d41d8cd98f00b204e9800998ecf8427e", ""},
+      {2, 0, nullptr, ""},
       {3, 512, "1008c6884a6cbe9d677bf1af901c1f0b", "line 1 AAAAAAAAAAAAAAAAA"},
       {4, 1291, "652e650a3d1dbb6c7ffb2fe70dbed46f", R"(01 \xC7\xD4\xE4\xC5\xC7\xC3\xC3\xB3 \xC3\xCD\xAA\xD3\xC3\xD0\x0D\x0A02 \xBB)"},
       {5, 702, "e0f2d86fc360abca33dfe242935116fb", "final text after rewrite"},
-      {6, 9, "eface390f285795ef7a5f16bcd5caab8", "short now"},
-      {7, 0, "d41d8cd98f00b204e9800998ecf8427e", ""},
+      {6, 9, nullptr, "short now"},
+      {7, 0, nullptr, ""},
       {8, 35, "82d3ba91fed6bed0f1272cbb39826537", "memo of a deleted record"},
   };
   auto t = OpenTable("NOTES");
@@ -245,8 +246,12 @@ TEST_F(FixtureTables, MemosReadAsTheirText) {
     ASSERT_EQ(t->RecNo(), m.recno);
     const rtl::AnsiString body = t->FieldByName("BODY").AsString();
     EXPECT_EQ(body.size(), m.length) << m.recno;
-    EXPECT_EQ(test::Md5(body), m.md5) << m.recno;
-    EXPECT_EQ(body.substr(0, Unescape(m.start).size()), Unescape(m.start)) << m.recno;
+    if (m.md5) {
+      EXPECT_EQ(body.substr(0, Unescape(m.start).size()), Unescape(m.start)) << m.recno;
+      EXPECT_EQ(test::Md5(body), m.md5) << m.recno;
+    } else {
+      EXPECT_EQ(body, m.start) << m.recno;
+    }
     EXPECT_EQ(t->FieldByName("BODY").IsNull(), m.length == 0);
     t->Next();
   }

@@ -15,17 +15,6 @@ namespace xbase::test {
 std::string FixtureDir() { return std::string(ORV_SHARED_DIR) + "/fixtures/clipper"; }
 std::string FixturePath(const std::string& file) { return FixtureDir() + "/" + file; }
 
-ScratchDir::ScratchDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "xbase-test-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

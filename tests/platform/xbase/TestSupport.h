@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/xbase/ApolloTable.h"
+#include "tests/support/TempFolder.h"
 
 namespace xbase::test {
 
@@ -17,16 +18,7 @@ std::string FixtureDir();
 std::string FixturePath(const std::string& file);
 
 // A fresh scratch folder, removed when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using ScratchDir = ::TempFolder;
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
