@@ -1,4 +1,5 @@
 // Table conversion driver: every DOS table of ListBox1 into its target table.
+#include "platform/db/RecordRefused.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "transfer/Tran.h"
@@ -105,9 +106,11 @@ void TTRANFRM::TransferTables() {
       ApplyFieldMap();
       ApplyDocumentRules(name);
       ApplyMasterRules(name);
+      // Only the table's refusal of this one record is dropped; a write that fails (a full
+      // disk, a failed commit) ends the run like any other error.
       try {
         ORVTB->Post();
-      } catch (...) {
+      } catch (const db::ERecordRefused&) {
         ORVTB->Cancel();
       }
     }

@@ -6,7 +6,6 @@
 namespace db {
 
 void SetCommitsSynced(Connection& connection, bool synced) {
-  std::lock_guard<std::recursive_mutex> guard(connection.Mutex());
   // The setting cannot change inside a transaction.
   connection.Flush();
   connection.Exec(synced ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");

@@ -23,7 +23,23 @@ rtl::AnsiString ReasonOf(int code, sqlite3* db) {
   }
 }
 
+std::function<std::chrono::steady_clock::time_point()>& GroupClock() {
+  static std::function<std::chrono::steady_clock::time_point()> clock;
+  return clock;
+}
+
+std::chrono::steady_clock::time_point Now() {
+  return GroupClock() ? GroupClock()() : std::chrono::steady_clock::now();
+}
+
+// What a failure costs when SQLite has given up the open group with it.
+const char* const kGroupLost = "; the changes since the last save are lost";
+
 }  // namespace
+
+void SetGroupClockForTesting(std::function<std::chrono::steady_clock::time_point()> clock) {
+  GroupClock() = std::move(clock);
+}
 
 Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool readOnly, Mode mode)
     : hostPath_(std::move(hostPath)), displayName_(std::move(displayName)), readOnly_(readOnly) {
@@ -117,7 +133,7 @@ void Connection::BeginRead() {
   if (groupOpen_) return;
   Exec("BEGIN");
   groupOpen_ = true;
-  groupStart_ = std::chrono::steady_clock::now();
+  groupStart_ = Now();
 }
 
 void Connection::EndWrite(const TTableDef* table) {
@@ -133,16 +149,19 @@ std::uint64_t Connection::TableStamp(const TTableDef& table) const {
 
 void Connection::Flush() {
   if (!groupOpen_) return;
-  if (sqlite3_get_autocommit(db_)) {
-    groupOpen_ = false;
-    return;
-  }
-  Exec("COMMIT");
   groupOpen_ = false;
+  if (sqlite3_get_autocommit(db_)) return;
+  const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return;
+  const rtl::AnsiString reason = ReasonOf(rc, db_);
+  // A commit SQLite could not finish may leave the group open: it goes, so that no later
+  // commit saves the rows after it while those before it are missing.
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  Raise("cannot save the changes: " + reason + kGroupLost);
 }
 
 void Connection::FlushOlderThan(std::chrono::steady_clock::duration age) {
-  if (groupOpen_ && std::chrono::steady_clock::now() - groupStart_ >= age) Flush();
+  if (groupOpen_ && Now() - groupStart_ >= age) Flush();
 }
 
 const TTableDef* Connection::Table(std::string_view name) {
@@ -158,7 +177,7 @@ void Connection::Fail(int sqliteCode, const rtl::AnsiString& what) {
   rtl::AnsiString message = what.empty() ? ReasonOf(sqliteCode, db_) : what + ": " + ReasonOf(sqliteCode, db_);
   if (groupOpen_ && db_ && sqlite3_get_autocommit(db_)) {
     groupOpen_ = false;
-    message += "; the changes of the last second could not be saved";
+    message += kGroupLost;
   }
   Raise(message);
 }

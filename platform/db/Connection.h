@@ -1,14 +1,15 @@
 #pragma once
 // One open SQLite file. Every component of the same database in this process shares it, so
 // a posted row is visible to all of them at once. Writes are grouped in one transaction that
-// is committed at the latest a second after it began (see TDBEngine), at Flush and when
-// the connection closes.
+// is committed by the first write a second or more after it began, at Flush (the engine's
+// CommitPending: when the program waits for its user) and when the connection closes. All
+// of it on the program's one thread: SQLite is opened without its own locking.
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -36,9 +37,6 @@ class Connection {
   const rtl::AnsiString& DisplayName() const { return displayName_; }
   bool ReadOnly() const { return readOnly_; }
 
-  // Held by every operation of the layer; the engine's flusher takes it too.
-  std::recursive_mutex& Mutex() { return mutex_; }
-
   // A prepared statement kept for the life of the connection (SQL is UTF-8). Using one
   // opens the group transaction too, so that a run of reads does not lock and check the
   // file for each statement.
@@ -51,10 +49,12 @@ class Connection {
   void BeginWrite();
   void EndWrite(const TTableDef* table = nullptr);
   void BeginRead();
-  // Commits the open group, if any.
+  // Commits the open group, if any. A commit that fails gives the group up (nothing of it is
+  // saved) and raises, saying so.
   void Flush();
   // Commits when the group has been open for AGE or longer.
   void FlushOlderThan(std::chrono::steady_clock::duration age);
+  bool GroupOpen() const { return groupOpen_; }
   // Grows with every change that may have touched the rows of TABLE.
   std::uint64_t TableStamp(const TTableDef& table) const;
 
@@ -72,7 +72,6 @@ class Connection {
   rtl::AnsiString displayName_;
   bool readOnly_;
   sqlite3* db_ = nullptr;
-  std::recursive_mutex mutex_;
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   std::map<rtl::AnsiString, std::unique_ptr<TTableDef>> tables_;
   bool groupOpen_ = false;
@@ -80,6 +79,9 @@ class Connection {
   std::uint64_t wholesaleChanges_ = 0;
   std::unordered_map<const TTableDef*, std::uint64_t> tableChanges_;
 };
+
+// For tests: the clock that ages the groups of writes (empty: the steady clock).
+void SetGroupClockForTesting(std::function<std::chrono::steady_clock::time_point()> clock);
 
 // The application id that marks a file as one of ours ("ORVM"), and the layout version.
 constexpr int kApplicationId = 0x4F52564D;

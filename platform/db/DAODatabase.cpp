@@ -57,9 +57,9 @@ void TDAODatabase::SetConnected(bool connected) {
   if (connected == Connected()) return;
   if (!connected) {
     for (TDAODataset* d : std::vector<TDAODataset*>(datasets_)) d->Close();
+    // The file stays in use until its last changes are saved (or reported lost).
+    std::unique_ptr<rtl::FileUseLock> lock = std::move(useLock_);
     std::shared_ptr<Connection> connection = std::move(connection_);
-    useLock_.reset();
-    std::lock_guard<std::recursive_mutex> guard(connection->Mutex());
     connection->Flush();
     return;
   }
@@ -85,7 +85,6 @@ void TDAODatabase::GetTableNames(rtl::TStrings& list) {
   const bool wasConnected = Connected();
   try {
     if (!wasConnected) SetConnected(true);
-    std::lock_guard<std::recursive_mutex> guard(connection_->Mutex());
     for (const rtl::AnsiString& name : ListTableNames(*connection_)) list.Add(name);
   } catch (const rtl::Exception&) {
   }

@@ -35,7 +35,8 @@ class TDAODatabase {
   bool Connected() const { return connection_ != nullptr; }
   void SetConnected(bool connected);
   void Open() { SetConnected(true); }
-  // Commits everything posted, releases the file.
+  // Commits everything posted and releases the file; a commit that fails raises (the file is
+  // released all the same, and what the commit held is lost).
   void Close() { SetConnected(false); }
 
   // The user tables (without system tables and this layer's bookkeeping), in order of name.

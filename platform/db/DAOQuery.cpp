@@ -116,7 +116,6 @@ bool TDAOQuery::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
 
 void TDAOQuery::Execute(int options) {
   Connection& connection = Link();
-  auto guard = Guard();
   const rtl::AnsiString text = Text();
   const SqlStatement statement = ParseStatement(text);
   if (statement.kind == SqlStatement::Kind::Select) RefuseStatement(text, "a SELECT is opened, not run");

@@ -22,7 +22,6 @@ void TDAOTable::SetTableName(const rtl::AnsiString& name) {
 void TDAOTable::SetIndexName(const rtl::AnsiString& name) {
   indexName_ = name;
   if (!Active()) return;
-  auto guard = Guard();
   CheckBrowseMode();
   ChooseIndex();
   if (CurrentRow()) Positioned(*CurrentRow());
@@ -256,7 +255,6 @@ std::vector<Value> TDAOTable::KeyValues(const std::vector<rtl::AnsiString>& key)
 
 bool TDAOTable::FindKey(const std::vector<rtl::AnsiString>& key) {
   CheckSearchable("search");
-  auto guard = Guard();
   CheckBrowseMode();
   std::vector<Value> values = KeyValues(key);
   // Looking the same key up again finds the same row while the table is unchanged.
@@ -276,7 +274,6 @@ bool TDAOTable::FindKey(const std::vector<rtl::AnsiString>& key) {
 
 void TDAOTable::FindNearest(const std::vector<rtl::AnsiString>& key) {
   CheckSearchable("search");
-  auto guard = Guard();
   CheckBrowseMode();
   const std::vector<Value> values = KeyValues(key);
   std::optional<std::int64_t> found = Seek(values, values.size(), false, std::nullopt);

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUse.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/HostPath.h"
+#include "platform/rtl/PendingWork.h"
 
 namespace db {
 
@@ -21,10 +23,6 @@ std::string CanonicalPath(const std::string& hostPath) {
   return out;
 }
 
-// Interval of the flusher; a group is committed once it is this old or older.
-constexpr auto kFlushTick = std::chrono::milliseconds(100);
-constexpr auto kFlushAge = std::chrono::milliseconds(900);
-
 }  // namespace
 
 TDBEngine& TDBEngine::Instance() {
@@ -32,75 +30,48 @@ TDBEngine& TDBEngine::Instance() {
   return engine;
 }
 
+TDBEngine::TDBEngine() : pendingWork_(rtl::AddPendingWork([this] { CommitPending(); })) {}
+
 TDBEngine::~TDBEngine() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
+  rtl::RemovePendingWork(pendingWork_);
+  // The program's end has committed through its message loop; this is for whatever a
+  // program without one left, and no one is left to be told of a failure.
+  try {
+    CommitPending();
+  } catch (const rtl::Exception&) {
   }
-  wake_.notify_all();
-  if (flusher_.joinable()) flusher_.join();
-  FlushAll();
 }
 
 std::shared_ptr<Connection> TDBEngine::Connect(const std::string& hostPath, const rtl::AnsiString& displayName,
                                                bool readOnly) {
   const std::string key = CanonicalPath(hostPath);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = open_.find({key, readOnly});
-    if (it != open_.end())
-      if (std::shared_ptr<Connection> c = it->second.lock()) return c;
-  }
+  auto it = open_.find({key, readOnly});
+  if (it != open_.end())
+    if (std::shared_ptr<Connection> c = it->second.lock()) return c;
   auto connection = std::make_shared<Connection>(key, displayName, readOnly);
-  std::lock_guard<std::mutex> lock(mutex_);
   for (auto it = open_.begin(); it != open_.end();) it = it->second.expired() ? open_.erase(it) : std::next(it);
   open_[{key, readOnly}] = connection;
-  if (!readOnly && !flusher_.joinable()) flusher_ = std::thread([this] { FlusherLoop(); });
   return connection;
 }
 
 std::shared_ptr<Connection> TDBEngine::FindWritable(const std::string& hostPath) {
-  std::lock_guard<std::mutex> lock(mutex_);
   auto it = open_.find({CanonicalPath(hostPath), false});
   return it == open_.end() ? nullptr : it->second.lock();
 }
 
-void TDBEngine::FlushAll() {
+void TDBEngine::CommitPending() {
   std::vector<std::shared_ptr<Connection>> live;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [key, weak] : open_)
-      if (auto c = weak.lock()) live.push_back(std::move(c));
-  }
+  for (auto& [key, weak] : open_)
+    if (auto c = weak.lock()) live.push_back(std::move(c));
+  std::exception_ptr first;
   for (auto& c : live) {
-    std::lock_guard<std::recursive_mutex> guard(c->Mutex());
     try {
       c->Flush();
     } catch (const rtl::Exception&) {
-      // The component sees the failure at its next write or at disconnect.
+      if (!first) first = std::current_exception();
     }
   }
-}
-
-void TDBEngine::FlusherLoop() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (!stopping_) {
-    wake_.wait_for(lock, kFlushTick);
-    if (stopping_) break;
-    std::vector<std::shared_ptr<Connection>> live;
-    for (auto& [key, weak] : open_)
-      if (auto c = weak.lock()) live.push_back(std::move(c));
-    lock.unlock();
-    for (auto& c : live) {
-      std::lock_guard<std::recursive_mutex> guard(c->Mutex());
-      try {
-        c->FlushOlderThan(kFlushAge);
-      } catch (const rtl::Exception&) {
-      }
-    }
-    live.clear();
-    lock.lock();
-  }
+  if (first) std::rethrow_exception(first);
 }
 
 void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiString& destination,

@@ -1,13 +1,10 @@
 #pragma once
 // The database engine object: one per process, created on first need and shared by the
 // database components. It keeps the open files (one connection per file and access mode,
-// shared by every component on it), commits their grouped writes at least once a second
-// and at program end, and compacts database files.
-#include <condition_variable>
+// shared by every component on it), commits their grouped writes when the program waits for
+// its user, and compacts database files.
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "platform/db/Connection.h"
 
@@ -30,18 +27,17 @@ class TDBEngine {
                        const rtl::AnsiString& destinationLocale = "", int options = 0,
                        const rtl::AnsiString& sourceLocale = "");
 
-  // Commits every open group of writes now.
-  void FlushAll();
+  // Commits every open group of writes now: what is pending. The window layer calls it
+  // (through rtl's pending work, where the engine registers it) when its message loop goes
+  // idle, before every modal loop and when the program ends. A failed commit raises, after
+  // the other files have been committed.
+  void CommitPending();
 
  private:
-  TDBEngine() = default;
-  void FlusherLoop();
+  TDBEngine();
 
-  std::mutex mutex_;
   std::map<std::pair<std::string, bool>, std::weak_ptr<Connection>> open_;
-  std::condition_variable wake_;
-  bool stopping_ = false;
-  std::thread flusher_;
+  int pendingWork_ = 0;
 };
 
 }  // namespace db

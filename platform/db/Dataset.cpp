@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DAODatabase.h"
 #include "platform/db/FieldConvert.h"
+#include "platform/db/RecordRefused.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace db {
@@ -27,15 +28,13 @@ Connection& TDAODataset::Link() const {
   return database_->Link();
 }
 
-std::unique_lock<std::recursive_mutex> TDAODataset::Guard() const {
-  return std::unique_lock<std::recursive_mutex>(Link().Mutex());
-}
-
 rtl::AnsiString TDAODataset::Label() const {
   return Describe() + (database_ ? " of database " + database_->DatabaseName() : rtl::AnsiString());
 }
 
 void TDAODataset::Refuse(const rtl::AnsiString& why) const { throw rtl::EDatabaseError(Label() + ": " + why); }
+
+void TDAODataset::RefuseRow(const rtl::AnsiString& why) const { throw ERecordRefused(Label() + ": " + why); }
 
 Statement& TDAODataset::Prepared(Statement*& slot, const std::string& sql) const {
   Connection& connection = Link();
@@ -63,7 +62,6 @@ void TDAODataset::SetActive(bool active) {
     modified_ = false;
     return;
   }
-  auto guard = Guard();
   fields_.clear();
   fieldByName_.clear();
   table_ = nullptr;
@@ -167,14 +165,12 @@ void TDAODataset::CheckBrowseMode() {
 
 void TDAODataset::First() {
   CheckActive("go to the first row");
-  auto guard = Guard();
   CheckBrowseMode();
   GoTo(FirstRow());
 }
 
 void TDAODataset::Next() {
   CheckActive("go to the next row");
-  auto guard = Guard();
   CheckBrowseMode();
   if (!current_) {
     eof_ = true;
@@ -211,10 +207,7 @@ TField& TDAODataset::FieldByName(std::string_view name) {
 }
 
 const Value& TDAODataset::CurrentValue(int field) {
-  if (Active()) {
-    auto guard = Guard();
-    Reload();
-  }
+  if (Active()) Reload();
   return values_.at(static_cast<std::size_t>(field));
 }
 
@@ -230,7 +223,6 @@ void TDAODataset::StoreValue(int field, Value value) {
 
 void TDAODataset::Append() {
   CheckActive("append a row");
-  auto guard = Guard();
   CheckBrowseMode();
   if (!Updatable()) Refuse("cannot be changed");
   if (Link().ReadOnly()) Refuse("the database is opened read-only");
@@ -244,7 +236,6 @@ void TDAODataset::Append() {
 
 void TDAODataset::Edit() {
   CheckActive("edit a row");
-  auto guard = Guard();
   if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
   if (!current_) {
     Append();
@@ -261,13 +252,13 @@ void TDAODataset::Edit() {
 
 void TDAODataset::Validate() const {
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], values_[i])) Refuse(*problem);
+    if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], values_[i])) RefuseRow(*problem);
   if (state_ != TDataSetState::dsInsert) return;
   for (std::size_t column = 0; column < table_->columns.size(); ++column) {
     if (std::find(tableColumns_.begin(), tableColumns_.end(), static_cast<int>(column)) != tableColumns_.end()) continue;
     const TColumnDef& c = table_->columns[column];
     if (c.kind != TFieldKind::fkAutoNumber && IsNull(c.defaultValue) && table_->NeedsValue(static_cast<int>(column)))
-      Refuse("field " + c.name + " needs a value");
+      RefuseRow("field " + c.name + " needs a value");
   }
 }
 
@@ -296,14 +287,13 @@ void TDAODataset::RefuseByConstraint(const std::string& reason, std::optional<st
     for (std::size_t k = 0; k < key.size(); ++k) probe.Bind(static_cast<int>(k + 1), key[k]);
     const bool taken = probe.Step();
     probe.Reset();
-    if (taken) Refuse("duplicate key in index " + index.name + ": a row with " + shown + " exists already");
+    if (taken) RefuseRow("duplicate key in index " + index.name + ": a row with " + shown + " exists already");
   }
-  Refuse("the row does not fit the table (" + reason + ")");
+  RefuseRow("the row does not fit the table (" + reason + ")");
 }
 
 void TDAODataset::Post() {
   CheckActive("post");
-  auto guard = Guard();
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) Refuse("is not in edit or append mode: nothing to post");
   Connection& connection = Link();
   Validate();
@@ -330,7 +320,6 @@ void TDAODataset::Post() {
 
 void TDAODataset::Cancel() {
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
-  auto guard = Guard();
   const bool inserting = state_ == TDataSetState::dsInsert;
   state_ = TDataSetState::dsBrowse;
   modified_ = false;
@@ -342,7 +331,6 @@ void TDAODataset::Cancel() {
 
 void TDAODataset::Delete() {
   CheckActive("delete a row");
-  auto guard = Guard();
   if (state_ == TDataSetState::dsInsert) {
     Cancel();
     return;

@@ -2,12 +2,12 @@
 // TDAODataset: what tables and queries share. A cursor over rows named by their SQLite rowid,
 // a buffer holding the current row, and the edit cycle: Append or Edit, set fields, Post or
 // Cancel. A post stores the row at once on the shared connection, so every component of the
-// same database sees it; a refused post raises a database error naming table and field and
-// leaves the row in edit so that Cancel works. Rows changed by other components are read
-// afresh before a field of the current row is read.
+// same database sees it; a post the table refuses raises ERecordRefused naming table and field
+// and leaves the row in edit so that Cancel works; any other failure of a post is a plain
+// database error. Rows changed by other components are read afresh before a field of the
+// current row is read.
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -87,7 +87,6 @@ class TDAODataset {
   void CheckBrowseMode();
   void CheckActive(const char* operation) const;
   Connection& Link() const;
-  std::unique_lock<std::recursive_mutex> Guard() const;
   const TTableDef* Table() const { return table_; }
   const std::vector<int>& TableColumns() const { return tableColumns_; }
   std::optional<std::int64_t> CurrentRow() const { return current_; }
@@ -99,6 +98,8 @@ class TDAODataset {
  private:
   friend class TDAODatabase;
   void Validate() const;
+  // The row being posted does not fit the table (ERecordRefused).
+  [[noreturn]] void RefuseRow(const rtl::AnsiString& why) const;
   [[noreturn]] void RefuseByConstraint(const std::string& reason, std::optional<std::int64_t> self) const;
   void Reload();
 

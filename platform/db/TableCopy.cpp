@@ -177,7 +177,6 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
     target = std::make_shared<Connection>(host, targetFile, false);
   }
   if (target.get() == &source) RefuseStatement(statement, "the file " + targetFile + " is the database itself");
-  std::lock_guard<std::recursive_mutex> guardTarget(target->Mutex());
 
   const TTableDef* into = target->Table(table.name);
   if (!into) RefuseStatement(statement, "the file " + targetFile + " has no table " + table.name);
@@ -202,7 +201,12 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
   for (std::size_t t = 0; t < into->columns.size() && unchanged; ++t)
     if (std::find(targetColumns.begin(), targetColumns.end(), static_cast<int>(t)) == targetColumns.end())
       unchanged = DefaultAlwaysTaken(*into, static_cast<int>(t));
-  if (unchanged) return CopyInsideEngine(source, table, *target, *into, columns, read, failOnError, statement);
+  if (unchanged) {
+    const std::int64_t copied = CopyInsideEngine(source, table, *target, *into, columns, read, failOnError, statement);
+    // A connection of this copy's own is saved here: its close could not report a failure.
+    if (lock) target->Flush();
+    return copied;
+  }
 
   Statement rows(source, "SELECT " + read + " FROM " + QuoteName(table.name) + " ORDER BY rowid");
   Statement insert(*target, std::string(failOnError ? "INSERT INTO " : "INSERT OR IGNORE INTO ") +
@@ -243,6 +247,7 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
   }
   rows.Reset();
   target->EndWrite();
+  if (lock) target->Flush();
   return copied;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/rtl/PendingWork.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypeInfo.h"
@@ -55,8 +56,19 @@ void TApplication::Run() {
       terminated_ = true;
       break;
     }
+    // Idle: what the program left pending is done before the loop waits for the next event.
+    FinishPendingWork();
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     DispatchPostedMessages();
+  }
+  FinishPendingWork();
+}
+
+void TApplication::FinishPendingWork() {
+  try {
+    rtl::FinishPendingWork();
+  } catch (...) {
+    HandleException(this);
   }
 }
 
@@ -89,8 +101,17 @@ void TApplication::ShowException(const std::exception& e) {
   showingException_ = true;
   const auto* ex = dynamic_cast<const rtl::Exception*>(&e);
   const AnsiString text = ex ? ex->Message() : AnsiString(e.what());
+  // The box would finish the pending work itself; a failure of that work is shown after
+  // the error that came first.
+  AnsiString pendingFailure;
+  try {
+    rtl::FinishPendingWork();
+  } catch (const std::exception& failure) {
+    pendingFailure = failure.what();
+  }
   try {
     MessageBox(text, Title, MB_OK | MB_ICONSTOP);
+    if (!pendingFailure.empty()) MessageBox(pendingFailure, Title, MB_OK | MB_ICONSTOP);
   } catch (...) {
   }
   showingException_ = false;

@@ -36,6 +36,9 @@ class TApplication : public TComponent {
   bool Terminated() const { return terminated_; }
   // Handles the Qt events and queued messages waiting now, then returns.
   void ProcessMessages();
+  // Finishes the work the layers below keep pending (rtl::FinishPendingWork), as the message
+  // loop does whenever it goes idle and when it ends; a failure goes to HandleException.
+  void FinishPendingWork();
   // The default error handling: the current exception's text in a message box.
   void HandleException(TObject* sender);
   void ShowException(const std::exception& e);

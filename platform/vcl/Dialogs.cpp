@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/PendingWork.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/TypeInfo.h"
 #include "platform/vcl/WinApi.h"
@@ -263,6 +264,9 @@ void TOpenDialog::Accept(const AnsiString& chosen) {
   }
 }
 
-bool TOpenDialog::Execute() { return CurrentModalHandler().RunOpenDialog(*this); }
+bool TOpenDialog::Execute() {
+  rtl::FinishPendingWork();
+  return CurrentModalHandler().RunOpenDialog(*this);
+}
 
 }  // namespace vcl

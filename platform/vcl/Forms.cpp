@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/rtl/PendingWork.h"
 #include "platform/vcl/FormDescription.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/QtBridge.h"
@@ -359,6 +360,8 @@ void TCustomForm::Close() {
 
 int TCustomForm::ShowModal() {
   if (Visible()) throw EInvalidOperation("Cannot make a visible window modal");
+  // What the program has pending is done before it waits for the user.
+  rtl::FinishPendingWork();
   modalResult_ = mrNone;
   modal_ = true;
   Widget()->setWindowModality(Qt::ApplicationModal);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/PendingWork.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/TypeInfo.h"
 
@@ -38,6 +39,7 @@ void TPopupMenu::Add(TMenuItem* item) {
 
 void TPopupMenu::Popup(int x, int y) {
   OnPopup(this);
+  rtl::FinishPendingWork();
   CurrentModalHandler().RunPopupMenu(*this, x, y);
 }
 

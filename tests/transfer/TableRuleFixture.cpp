@@ -1,6 +1,7 @@
 #include "tests/transfer/TableRuleFixture.h"
 
 #include "platform/db/DAOTable.h"
+#include "platform/db/RecordRefused.h"
 #include "platform/rtl/Files.h"
 #include "tools/xbasewriter/NtxWriter.h"
 
@@ -122,7 +123,7 @@ bool TableRuleFixture::Convert(const FieldTexts& fields) {
   bool posted = true;
   try {
     f.ORVTB->Post();
-  } catch (...) {
+  } catch (const db::ERecordRefused&) {
     f.ORVTB->Cancel();
     posted = false;
   }

@@ -1,4 +1,11 @@
 // The upgrade window as a user drives it: clicks, keys, the open dialog and the message boxes.
+#include <sqlite3.h>
+
+#include <chrono>
+#include <climits>
+
+#include "platform/db/Connection.h"
+#include "platform/db/WriteFailureSeam.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
 #include "upgrade/UpgradeUn.h"
@@ -210,6 +217,58 @@ TEST_F(UpgradeWindow, LeftoverCompactionFileLeavesTheUpgradeUncompacted) {
   EXPECT_EQ(Customers("COMP.MDB"), (Texts{"EARLIER"}));
   EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});
   EXPECT_FALSE(form->Showing());
+}
+
+TEST_F(UpgradeWindow, ADiskThatFillsStopsTheUpgradeWithTheError) {
+  folder.Build("b.mdb", Company("B1"));
+  // Every write commits its group (a clock that moves a second at each look), so that
+  // commits fall inside the copies and corrections too.
+  auto clock = std::chrono::steady_clock::now();
+  db::SetGroupClockForTesting([&] { return clock += std::chrono::seconds(1); });
+  struct RealClock {
+    ~RealClock() { db::SetGroupClockForTesting(nullptr); }
+  } realClock;
+  // The seam watches the files opened after it: in place before the upgrade connects them.
+  db::CountWritesForTesting(folder.Path());
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  ASSERT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
+  const int writes = db::WritesSeenForTesting();
+  ASSERT_GT(writes, 2);
+  struct Case {
+    const char* what;
+    int nth;
+    int failing;
+    int code;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"full at the first table copy", 1, INT_MAX, SQLITE_FULL, "the disk is full"},
+      {"full for one write at the first table copy", 1, 1, SQLITE_FULL, "the disk is full"},
+      {"a device error half way", writes / 2, 1, SQLITE_IOERR_WRITE, "cannot be read or written"},
+      {"full at the compaction of the last database", writes, INT_MAX, SQLITE_FULL, "the disk is full"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* leftover : {"A.MDB", "b.mdb", "0OLD.MDB", "COMP.MDB"}) std::filesystem::remove(folder.File(leftover));
+    folder.Build("A.MDB", Company("A1"));
+    folder.Build("b.mdb", Company("B1"));
+    form = std::make_unique<TUpgradeFrm>(nullptr);
+    form->LoadDescription();
+    form->Show();
+    const std::size_t before = Messages().size();
+    db::FailWritesForTesting(c.nth, c.code, folder.Path(), c.failing);
+    AnswerBoxes(2);
+    vcl::Click(*form->Button3);
+    db::StopFailingWritesForTesting();
+    const std::vector<rtl::AnsiString> all = Messages();
+    const std::vector<rtl::AnsiString> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(c.reason), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0], "UPGRADE COMPLETE");
+    EXPECT_TRUE(form->Showing());
+    form.reset();
+  }
 }
 
 TEST(UpgradeWindowOnSample, UpgradeAllShowsCompletion) {

@@ -3,12 +3,12 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/PendingWork.h"
 #include "TestDb.h"
 
 namespace {
@@ -168,7 +168,7 @@ TEST_F(Database, DamagedFileIsRefused) {
   EXPECT_DB_ERROR(d.Open(), "DATA2002.MDB", "damaged");
 }
 
-TEST_F(Database, PostedRowsReachTheDiskWithinASecondAndAtDisconnect) {
+TEST_F(Database, PostedRowsReachTheDiskAtAWriteASecondOnWhenTheProgramWaitsAndAtDisconnect) {
   const std::string file = dir.File("DATA2002.MDB");
   auto countOnDisk = [&] {
     sqlite3* raw = nullptr;
@@ -181,21 +181,38 @@ TEST_F(Database, PostedRowsReachTheDiskWithinASecondAndAtDisconnect) {
     sqlite3_close(raw);
     return n;
   };
+  // The groups age by the test's clock.
+  auto now = std::chrono::steady_clock::now();
+  db::SetGroupClockForTesting([&] { return now; });
+  struct RealClock {
+    ~RealClock() { db::SetGroupClockForTesting(nullptr); }
+  } realClock;
   db::TDAODatabase d;
   OpenDb(d, file);
   db::TDAOTable t;
   OpenTable(t, d, "GLMST");
-  t.Append();
-  t.FieldByName("GLID").SetAsString("3999");
-  t.Post();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  EXPECT_EQ(countOnDisk(), 1);
-  t.Append();
-  t.FieldByName("GLID").SetAsString("4000");
-  t.Post();
+  auto add = [&](const char* id) {
+    t.Append();
+    t.FieldByName("GLID").SetAsString(id);
+    t.Post();
+  };
+  add("3999");
+  now += std::chrono::milliseconds(900);
+  add("4000");
+  EXPECT_EQ(countOnDisk(), 0);
+  // The first write a second after the group began saves it, itself included.
+  now += std::chrono::milliseconds(100);
+  add("4001");
+  EXPECT_EQ(countOnDisk(), 3);
+  // Without a later write, the group waits until the program waits for its user.
+  add("4002");
+  EXPECT_EQ(countOnDisk(), 3);
+  rtl::FinishPendingWork();
+  EXPECT_EQ(countOnDisk(), 4);
+  add("4003");
   d.Close();
   EXPECT_FALSE(t.Active());  // disconnecting closes the tables
-  EXPECT_EQ(countOnDisk(), 2);
+  EXPECT_EQ(countOnDisk(), 5);
 }
 
 TEST_F(Database, StandardToolsReadThaiTextAsText) {

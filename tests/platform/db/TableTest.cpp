@@ -382,7 +382,7 @@ TEST_F(Table, WalkingWhileAnotherTableFillsAndTheGroupIsSaved) {
     lots.Append();
     lots.FieldByName("ID").SetAsString(cards.FieldByName("DOCNO").AsString());
     lots.Post();
-    if (walked.size() % 7 == 0) db::TDBEngine::Instance().FlushAll();
+    if (walked.size() % 7 == 0) db::TDBEngine::Instance().CommitPending();
   }
   ASSERT_EQ(walked.size(), 60u);
   EXPECT_EQ(walked.front(), "A/2");

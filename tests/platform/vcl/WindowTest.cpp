@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PendingWork.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/TypeInfo.h"
@@ -22,6 +24,9 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     form = std::make_unique<TTestForm>(nullptr);
     form->LoadDescription();
+  }
+  void AnswerWithEnter() {
+    modal.Answer([](TCustomForm& box) { PressKey(box, VK_RETURN); });
   }
   ScriptedModal modal;
   std::unique_ptr<TTestForm> form;
@@ -167,6 +172,69 @@ TEST_F(WindowTest, AModalBoxWithoutAnAnswerIsRecordedAndCancelled) {
   EXPECT_EQ(modal.Unanswered(), 1);
 }
 
+// Work left pending below the windows (a database's unsaved writes), registered for a test.
+class PendingWorkForTest {
+ public:
+  explicit PendingWorkForTest(std::function<void()> work) : id_(rtl::AddPendingWork(std::move(work))) {}
+  ~PendingWorkForTest() { rtl::RemovePendingWork(id_); }
+
+ private:
+  int id_;
+};
+
+TEST_F(WindowTest, PendingWorkIsDoneBeforeEveryModalLoop) {
+  form->Show();
+  std::vector<std::size_t> boxesShownAtWork;
+  PendingWorkForTest work([&] { boxesShownAtWork.push_back(modal.ShownWindows().size()); });
+  ShowMessage("UPGRADE COMPLETE");
+  MessageDlg("Sure?", mtConfirmation, MsgButtons({mbOK, mbCancel}), 0);
+  TOpenDialog dialog(form.get());
+  modal.AnswerDialog([](TOpenDialog&) { return false; });
+  dialog.Execute();
+  EXPECT_EQ(boxesShownAtWork, (std::vector<std::size_t>{0, 1, 2}));
+}
+
+TEST_F(WindowTest, PendingWorkThatFailsBeforeABoxStopsWhatWantedTheBox) {
+  Application->Title = "Carrovan";
+  form->Show();
+  bool fails = true;
+  PendingWorkForTest work([&] {
+    if (fails) {
+      fails = false;
+      throw rtl::EDatabaseError("Database C:\\ORVWIN\\DATA2002: the disk is full");
+    }
+  });
+  try {
+    ShowMessage(rtl::T("โอนย้ายข้อมูลเรียบร้อย"));
+    ADD_FAILURE() << "the box was shown over a failure";
+  } catch (const rtl::EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Database C:\\ORVWIN\\DATA2002: the disk is full");
+  }
+  EXPECT_TRUE(modal.ShownWindows().empty());
+}
+
+TEST_F(WindowTest, AnErrorBoxIsFollowedByTheFailureOfThePendingWork) {
+  // A run stops with its error while a database still holds unsaved writes: the error is
+  // shown first, then the failure to save them.
+  Application->Title = "Carrovan";
+  form->Show();
+  bool fails = true;
+  PendingWorkForTest work([&] {
+    if (fails) {
+      fails = false;
+      throw rtl::EDatabaseError("Database C:\\ORVWIN\\DATA2002: the disk is full");
+    }
+  });
+  AnswerWithEnter();
+  AnswerWithEnter();
+  Click(*form->Failing);
+  ASSERT_EQ(modal.ShownWindows().size(), 2u);
+  EXPECT_EQ(modal.ShownWindows()[0].text, rtl::T("ผิดพลาด: disk full"));
+  EXPECT_EQ(modal.ShownWindows()[1].text, "Database C:\\ORVWIN\\DATA2002: the disk is full");
+  EXPECT_EQ(modal.ShownWindows()[1].caption, "Carrovan");
+  EXPECT_TRUE(form->Showing());
+}
+
 TEST_F(WindowTest, RendersToPngWithThaiTextInPlace) {
   form->Show();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_vcl_tests";
@@ -197,10 +265,16 @@ TEST_F(WindowTest, RendersToPngWithThaiTextInPlace) {
 TEST_F(WindowTest, ClosingTheMainFormEndsTheMessageLoop) {
   Application->SetMainForm(form.get());
   form->Show();
+  // The loop does the pending work whenever it goes idle and once more when it ends.
+  std::vector<bool> visibleAtWork;
+  PendingWorkForTest work([&] { visibleAtWork.push_back(form->Visible()); });
   PostMessageA(form.get(), WM_CLOSE, 0, 0);
   Application->Run();
   EXPECT_TRUE(Application->Terminated());
   EXPECT_FALSE(form->Visible());
+  ASSERT_GE(visibleAtWork.size(), 2u);
+  EXPECT_TRUE(visibleAtWork.front());
+  EXPECT_FALSE(visibleAtWork.back());
   Application->SetMainForm(nullptr);
 }
 
