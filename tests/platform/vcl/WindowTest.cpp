@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/PendingWork.h"
@@ -182,6 +184,17 @@ class PendingWorkForTest {
   int id_;
 };
 
+// Pending work whose first run fails as a database does that cannot save its writes.
+const char* const kUnsaved = "Database C:\\ORVWIN\\DATA2002: the disk is full";
+std::function<void()> FailingOnce(const char* message) {
+  auto fails = std::make_shared<bool>(true);
+  return [fails, message] {
+    if (!*fails) return;
+    *fails = false;
+    throw rtl::EDatabaseError(message);
+  };
+}
+
 TEST_F(WindowTest, PendingWorkIsDoneBeforeEveryModalLoop) {
   form->Show();
   std::vector<std::size_t> boxesShownAtWork;
@@ -197,18 +210,12 @@ TEST_F(WindowTest, PendingWorkIsDoneBeforeEveryModalLoop) {
 TEST_F(WindowTest, PendingWorkThatFailsBeforeABoxStopsWhatWantedTheBox) {
   Application->Title = "Carrovan";
   form->Show();
-  bool fails = true;
-  PendingWorkForTest work([&] {
-    if (fails) {
-      fails = false;
-      throw rtl::EDatabaseError("Database C:\\ORVWIN\\DATA2002: the disk is full");
-    }
-  });
+  PendingWorkForTest work(FailingOnce(kUnsaved));
   try {
     ShowMessage(rtl::T("โอนย้ายข้อมูลเรียบร้อย"));
     ADD_FAILURE() << "the box was shown over a failure";
   } catch (const rtl::EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Database C:\\ORVWIN\\DATA2002: the disk is full");
+    EXPECT_EQ(e.Message(), kUnsaved);
   }
   EXPECT_TRUE(modal.ShownWindows().empty());
 }
@@ -218,19 +225,13 @@ TEST_F(WindowTest, AnErrorBoxIsFollowedByTheFailureOfThePendingWork) {
   // shown first, then the failure to save them.
   Application->Title = "Carrovan";
   form->Show();
-  bool fails = true;
-  PendingWorkForTest work([&] {
-    if (fails) {
-      fails = false;
-      throw rtl::EDatabaseError("Database C:\\ORVWIN\\DATA2002: the disk is full");
-    }
-  });
+  PendingWorkForTest work(FailingOnce(kUnsaved));
   AnswerWithEnter();
   AnswerWithEnter();
   Click(*form->Failing);
   ASSERT_EQ(modal.ShownWindows().size(), 2u);
   EXPECT_EQ(modal.ShownWindows()[0].text, rtl::T("ผิดพลาด: disk full"));
-  EXPECT_EQ(modal.ShownWindows()[1].text, "Database C:\\ORVWIN\\DATA2002: the disk is full");
+  EXPECT_EQ(modal.ShownWindows()[1].text, kUnsaved);
   EXPECT_EQ(modal.ShownWindows()[1].caption, "Carrovan");
   EXPECT_TRUE(form->Showing());
 }
