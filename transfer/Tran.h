@@ -90,9 +90,6 @@ class TTRANFRM : public vcl::TForm {
 
   // Settings conversion (TranSettings.cpp).
   void TransferSettings();
-  rtl::AnsiString GetDosParentDir();
-  // Appends every item of TEXT between occurrences of SEPARATOR to LIST, empty ones included.
-  void SplitText(const rtl::AnsiString& text, const rtl::AnsiString& separator, rtl::TStrings& list);
 
   // Table conversion (TranDriver.cpp): settings, every table of ListBox1, store locations.
   void TransferTables();
@@ -109,7 +106,6 @@ class TTRANFRM : public vcl::TForm {
   // Field copy and value rules (TranFieldRules.cpp): the field loop over the field map.
   void ApplyFieldMap();
   rtl::AnsiString LookupInventoryText(const rtl::AnsiString& ruleName);
-  rtl::AnsiString MapGroupCode(const rtl::AnsiString& code);
 
   // Derived amounts and discounts (TranAmounts.cpp).
   rtl::Currency CalcDerivedAmount(const rtl::AnsiString& ruleName);
@@ -118,7 +114,6 @@ class TTRANFRM : public vcl::TForm {
   // Table rules (TranDocumentRules.cpp, TranMasterRules.cpp); neither selects a table the
   // other does, so the documents' rules run first, then the master files'.
   void ApplyDocumentRules(const rtl::AnsiString& dbfName);
-  rtl::AnsiString RightText(const rtl::AnsiString& text, int count);
   void ApplyMasterRules(const rtl::AnsiString& dbfName);
 
   // Lot table rebuild (TranLotIn.cpp).

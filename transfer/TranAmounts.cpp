@@ -2,6 +2,7 @@
 // the scaled values, in the order written, and rounded once where RoundScaled stands.
 #include "platform/rtl/Convert.h"
 #include "transfer/Tran.h"
+#include "transfer/TransferText.h"
 
 using rtl::AnsiString;
 using rtl::Currency;

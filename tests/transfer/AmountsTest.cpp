@@ -108,21 +108,5 @@ TEST_F(Amounts, DiscountChains) {
     EXPECT_EQ(tranfrm_->ApplyDiscount(text, C(amount)), C(result)) << amount << " " << text;
 }
 
-TEST_F(Amounts, SplitTextKeepsEveryItem) {
-  const std::pair<const char*, std::vector<AnsiString>> cases[] = {
-      {"A;B", {"A", "B"}}, {"A;;B", {"A", "", "B"}}, {"A;", {"A", ""}},
-      {";", {"", ""}},     {"", {""}},               {" A ; B", {" A ", " B"}},
-  };
-  for (const auto& [text, items] : cases) {
-    rtl::TStringList list;
-    list.Add("kept");
-    tranfrm_->SplitText(text, ";", list);
-    std::vector<AnsiString> got;
-    for (int i = 1; i < list.Count(); ++i) got.push_back(list.Get(i));
-    EXPECT_EQ(list.Get(0), "kept");
-    EXPECT_EQ(got, items) << text;
-  }
-}
-
 }  // namespace
 }  // namespace transfer_test

@@ -106,16 +106,6 @@ class DocumentRules : public TableRuleFixture {
   }
 };
 
-TEST_F(DocumentRules, RightText) {
-  struct Case {
-    const char* text;
-    int count;
-    const char* expected;
-  } cases[] = {{"ABC", 1, "C"}, {"ABC", 2, "BC"}, {"ABC", 3, "ABC"}, {"ABC", 5, "ABC"},
-               {"ABC", 0, ""},  {"ABC", -1, ""},  {"", 0, ""},       {"", 3, ""}};
-  for (const Case& c : cases) EXPECT_EQ(form().RightText(c.text, c.count), c.expected) << c.text << " " << c.count;
-}
-
 TEST_F(DocumentRules, PaDocumentsAreRenumberedInTheirFiveTables) {
   const AnsiString former = T("เลขที่เอกสารเดิม = ");
   struct Case {

@@ -143,13 +143,6 @@ TEST_F(FieldRules, TaxTypeCashAndGroupReadTheDosFieldNamedLikeTheTarget) {
   EXPECT_THROW(Run({{"@TAXTYPE", "ID", "T"}}), rtl::Exception);
 }
 
-TEST_F(FieldRules, MapGroupCode) {
-  const std::pair<const char*, const char*> cases[] = {{"A11", "A01"}, {"A15", "A05"}, {"A21", "A10"}, {"A22", "A12"},
-                                                       {"A24", "A14"}, {"A16", "A16"}, {"A01", "A01"}, {"a11", "a11"},
-                                                       {"", ""}};
-  for (const auto& [code, group] : cases) EXPECT_EQ(tranfrm_->MapGroupCode(code), group) << code;
-}
-
 TEST_F(FieldRules, VatPeriodOfTheDocumentDate) {
   Dos();
   const std::pair<rtl::TDateTime, const char*> cases[] = {

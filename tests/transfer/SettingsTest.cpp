@@ -140,15 +140,5 @@ TEST_F(Settings, FailuresEndTheStepBeforeTheRowIsPosted) {
   EXPECT_THROW(tranfrm_->TransferSettings(), rtl::EInOutError);
 }
 
-TEST_F(Settings, ParentFolder) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\ORV45C\\DATASMPL", "C:\\ORV45C"}, {"C:\\", "C:"}, {"DATA", ""}, {"\\DATA", ""}, {"A\\B\\", "A"},
-      {"C:\\DOS\\ORVDOS\\COMPA\\", "C:\\DOS\\ORVDOS"}, {"C:\\ORV45C\\\\", "C:"}};
-  for (const auto& [folder, parent] : cases) {
-    tranfrm_->DosLabel->SetCaption(folder);
-    EXPECT_EQ(tranfrm_->GetDosParentDir(), parent) << folder;
-  }
-}
-
 }  // namespace
 }  // namespace transfer_test
