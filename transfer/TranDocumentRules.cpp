@@ -4,7 +4,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "transfer/TableRuleFields.h"
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
 #include "transfer/TransferText.h"
 
 using rtl::AnsiString;
@@ -48,7 +48,7 @@ Currency TaxPaidOf(const AnsiString& taxText) {
 
 }  // namespace
 
-void TTRANFRM::ApplyDocumentRules(const AnsiString& dbfName) {
+void TTransferRun::ApplyDocumentRules(const AnsiString& dbfName) {
   db::TDAODataset& target = *ORVTB;
 
   // PA renumbering.

@@ -1,8 +1,8 @@
-// Table conversion driver: every DOS table of ListBox1 into its target table.
+// Table conversion driver: every DOS table of the run's list (ListBox1) into its target table.
 #include "platform/db/RecordRefused.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
 
 using rtl::AnsiString;
 
@@ -61,22 +61,21 @@ void OpenCompanion(db::TDAOTable& unpr, const TableSetUp& setUp) {
 
 }  // namespace
 
-void TTRANFRM::TransferTables() {
+void TTransferRun::TransferTables() {
   TransferSettings();
   OpenMappingTable();
-  rtl::TStrings& names = *ListBox1->Items();
-  STAT1->SetMax(names.Count() - 1);
+  rtl::TStrings& names = RunTables();
+  SetProgressMax(names.Count() - 1);
   UNPR->Close();
 
   for (int i = 0; i < names.Count(); ++i) {
-    STAT1->SetPosition(i);
+    SetProgressPosition(i);
     const AnsiString name = names.Get(i);
     if (!rtl::FileExists(rtl::IncludeTrailingPathDelimiter(ADBF->DatabaseName()) + name + ".DBF")) continue;
     MAP->FindNearest({name});
     // A table without mapping rows stands on another table's row: it is left alone.
     if (MAP->Eof() || MAP->FieldByName("DBF").AsString() != name) continue;
-    Label4->SetCaption(name);
-    Label4->Repaint();
+    ShowStatus(name, true);
     ADBF->SetTableName(name);
     ORVTB->SetTableName(MAP->FieldByName("TABLE").AsString());
     ADBF->Open();

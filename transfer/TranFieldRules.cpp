@@ -3,7 +3,7 @@
 
 #include "platform/rtl/Convert.h"
 #include "transfer/FieldValueRules.h"
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
 
 using rtl::AnsiString;
 
@@ -53,13 +53,14 @@ void TypedCopy(xbase::TApolloTable& dos, db::TDAOTable& target, const AnsiString
 
 }  // namespace
 
-void TTRANFRM::ApplyFieldMap() {
-  for (int row = 1; row < GRID->RowCount(); ++row) {
-    const AnsiString source = GRID->Cells(0, row);
-    const AnsiString field = GRID->Cells(1, row);
-    const AnsiString type = GRID->Cells(2, row);
-    const AnsiString constant = GRID->Cells(3, row);
-    const AnsiString constantI = GRID->Cells(4, row);
+void TTransferRun::ApplyFieldMap() {
+  const TFieldMapCells& grid = FieldMap();
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    const AnsiString source = grid.Cells(0, row);
+    const AnsiString field = grid.Cells(1, row);
+    const AnsiString type = grid.Cells(2, row);
+    const AnsiString constant = grid.Cells(3, row);
+    const AnsiString constantI = grid.Cells(4, row);
     const bool isRule = !source.empty() && source[0] == '@';
 
     if (!source.empty()) {
@@ -133,7 +134,7 @@ void TTRANFRM::ApplyFieldMap() {
   }
 }
 
-AnsiString TTRANFRM::LookupInventoryText(const AnsiString& ruleName) {
+AnsiString TTransferRun::LookupInventoryText(const AnsiString& ruleName) {
   if (!TTMP->Active()) {
     TTMP->SetTableName("INVMST");
     TTMP->SetIndexName("PRIMARYKEY");

@@ -3,7 +3,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/TextFile.h"
 #include "transfer/DosFolder.h"
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
 #include "transfer/TransferText.h"
 
 using rtl::AnsiString;
@@ -80,7 +80,7 @@ const std::pair<const char*, const char*> kTypeLists[] = {
 
 }  // namespace
 
-void TTRANFRM::TransferSettings() {
+void TTransferRun::TransferSettings() {
   rtl::TStringList items;
   const AnsiString dosFolder = DosFolder();
   AnsiString settingsFile = dosFolder + "\\CONFIG.DAT";

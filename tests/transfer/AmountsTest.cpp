@@ -41,7 +41,7 @@ class Amounts : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    CreateWindow();
+    CreateRun();
     ConnectTarget(kSchema);
     OpenHeader("HEAD", "DOCNO");
   }
@@ -49,8 +49,8 @@ class Amounts : public ConversionFixture {
   Currency Derived(const char* rule, std::vector<std::pair<const char*, const char*>> fields,
                    const char* table = "LINES") {
     AppendTarget(table);
-    for (const auto& [name, value] : fields) tranfrm_->ORVTB->FieldByName(name).SetAsString(value);
-    return tranfrm_->CalcDerivedAmount(rule);
+    for (const auto& [name, value] : fields) run_->ORVTB->FieldByName(name).SetAsString(value);
+    return run_->CalcDerivedAmount(rule);
   }
 };
 
@@ -91,7 +91,7 @@ TEST_F(Amounts, DerivedAmounts) {
 
 TEST_F(Amounts, ADivisorOfZeroAndAClosedHeaderTableEndTheRun) {
   EXPECT_THROW(Derived("@INVAMT_L", {{"DOCNO", "BAD"}, {"AMOUNT_L", "100"}}), rtl::EZeroDivide);
-  tranfrm_->UNPR->Close();
+  run_->UNPR->Close();
   EXPECT_THROW(Derived("@INVAMT_L", {{"DOCNO", "IN7"}}), rtl::Exception);
   EXPECT_EQ(Derived("@XQUAN", {{"QUAN", "1"}, {"UNRATIO", "2"}}), C("2"));
 }
@@ -105,7 +105,7 @@ TEST_F(Amounts, DiscountChains) {
       {"0.125", "0.25", "-0.12"},
   };
   for (const auto& [amount, text, result] : cases)
-    EXPECT_EQ(tranfrm_->ApplyDiscount(text, C(amount)), C(result)) << amount << " " << text;
+    EXPECT_EQ(run_->ApplyDiscount(text, C(amount)), C(result)) << amount << " " << text;
 }
 
 }  // namespace
