@@ -9,7 +9,7 @@
 //   TransferRun.cpp        the run as a whole, its end after an error, the fixed rows
 //   TranTarget.cpp         DOS folder check, target preparation, template copy, compaction
 //   TranSettings.cpp       settings conversion (CONFIG.DAT, *.TBL)
-//   TranDriver.cpp         table conversion driver
+//   TranDriver.cpp         table conversion driver, in steps per table and per record
 //   TranFieldMap.cpp       mapping rows into the field map
 //   TranFilter.cpp         record filter
 //   TranFieldRules.cpp     field copy and value rules
@@ -71,6 +71,19 @@ class TTransferRun {
 
   // Table conversion (TranDriver.cpp): settings, every table of the run's list, store locations.
   void TransferTables();
+  // The driver's steps for one DOS table, driven by its set-up tables as TransferTables takes
+  // them. BeginTable opens the DOS table DBFNAME and its target table, empties the target
+  // unless it is a detail table, sets up the companion and second tables and loads the field
+  // map. ConvertRecord converts the current DOS record: the record filter, a target record
+  // appended, the field loop, then PostRecord; false when the record was filtered or refused.
+  // PostRecord runs the table rules on the appended target record and posts it; false when the
+  // table refused it (the record is cancelled, what the rules wrote stays). EndTable closes the
+  // tables of the conversion.
+  void BeginTable(const rtl::AnsiString& dbfName, const rtl::AnsiString& targetTable);
+  bool ConvertRecord(const rtl::AnsiString& dbfName);
+  bool PostRecord(const rtl::AnsiString& dbfName);
+  void EndTable();
+
   // The field map (TranFieldMap.cpp).
   void ClearMapGrid();
   void LoadFieldMap(const rtl::AnsiString& dbfName);
