@@ -4,6 +4,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/vcl/TypeInfo.h"
 #include "transfer/DIRUN.h"
+#include "transfer/DataComponents.h"
 
 using rtl::AnsiString;
 

@@ -11,7 +11,6 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "transfer/DataComponents.h"
 #include "transfer/TransferRun.h"
 
 class TTRANFRM : public vcl::TForm, public TTransferRun {
