@@ -2,22 +2,15 @@
 
 #include "controls/SystemControls.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/Paths.h"
 #include "platform/vcl/TypeInfo.h"
 #include "transfer/DIRUN.h"
+#include "transfer/DataComponents.h"
 
 using rtl::AnsiString;
-using rtl::T;
 
 TTRANFRM* TRANFRM = nullptr;
 
 VCL_DEFINE_CLASS(TTRANFRM, vcl::TForm)
-
-namespace {
-void AddNames(rtl::TStrings& to, const rtl::TStrings& from) {
-  for (int i = 0; i < from.Count(); ++i) to.Add(from.Get(i));
-}
-}  // namespace
 
 TTRANFRM::TTRANFRM(vcl::TComponent* owner) : vcl::TForm(owner) {
   RegisterSystemControls();
@@ -83,8 +76,6 @@ void TTRANFRM::FormClose(vcl::TObject*, vcl::TCloseAction&) {
 
 void TTRANFRM::OMaskEdit1Change(vcl::TObject*) { DosLabel->SetCaption(OMaskEdit1->Text()); }
 
-AnsiString TTRANFRM::DosFolder() const { return rtl::ExcludeTrailingPathDelimiter(DosLabel->Caption()); }
-
 void TTRANFRM::OMaskEdit2Change(vcl::TObject*) { MdbLabel->SetCaption(OMaskEdit2->Text()); }
 
 void TTRANFRM::Sp1Click(vcl::TObject* sender) {
@@ -94,102 +85,35 @@ void TTRANFRM::Sp1Click(vcl::TObject* sender) {
   rtl::SetCurrentDir(saved);
 }
 
-void TTRANFRM::Button1Click(vcl::TObject* sender) {
-  try {
-    RunTransfer(sender);
-  } catch (...) {
-    // The error's text follows through the default error handling; the window is ready for
-    // another try by then.
-    EndFailedRun();
-    throw;
-  }
+void TTRANFRM::Button1Click(vcl::TObject*) {
+  // An error's text follows through the default error handling; the window is ready for
+  // another try by then.
+  Run();
 }
 
-void TTRANFRM::EndFailedRun() {
-  // Closing the tables and disconnecting keeps what was posted, as the run leaves it, and
-  // releases the target file.
-  try {
-    TTMP->Close();
-    UNPR->Close();
-    ORVTB->Close();
-    ADBF->Close();
-    A2DBF->Close();
-    ORVMDB->SetConnected(false);
-  } catch (const std::exception&) {
-  }
-  UNPR->SetTableName("UNPR");
-  UNPR->SetIndexName("");
-  vcl::Screen->SetCursor(vcl::crDefault);
-  STAT1->SetPosition(0);
-  Label4->SetCaption("");
-  Button1->SetEnabled(true);
+AnsiString TTRANFRM::DosFolderText() const { return DosLabel->Caption(); }
+AnsiString TTRANFRM::TargetText() const { return MdbLabel->Caption(); }
+void TTRANFRM::SetTargetText(const AnsiString& path) { MdbLabel->SetCaption(path); }
+void TTRANFRM::FocusDosFolder() { OMaskEdit1->SetFocus(); }
+void TTRANFRM::FocusTarget() { OMaskEdit2->SetFocus(); }
+int TTRANFRM::TransferChoice() const { return RadioGroup1->ItemIndex(); }
+rtl::TStrings& TTRANFRM::RunTables() { return *ListBox1->Items(); }
+const rtl::TStrings& TTRANFRM::MasterTables() const { return *ListBox3->Items(); }
+const rtl::TStrings& TTRANFRM::TransactionTables() const { return *ListBox2->Items(); }
+TFieldMapCells& TTRANFRM::FieldMap() { return gridCells_; }
+void TTRANFRM::SetProgressMin(int min) { STAT1->SetMin(min); }
+void TTRANFRM::SetProgressMax(int max) { STAT1->SetMax(max); }
+void TTRANFRM::SetProgressPosition(int position) { STAT1->SetPosition(position); }
+
+void TTRANFRM::ShowStatus(const AnsiString& text, bool repaint) {
+  Label4->SetCaption(text);
+  if (repaint) Label4->Repaint();
 }
 
-void TTRANFRM::RunTransfer(vcl::TObject*) {
-  if (!CheckDosFolder()) {
-    OMaskEdit1->SetFocus();
-    return;
-  }
-  if (!PrepareTargetDatabase()) return;
-  AnsiString target = MdbLabel->Caption();
-  if (rtl::Pos(".MDB", target) > 0) target.resize(target.size() - 4);
-  MdbLabel->SetCaption(target);
+void TTRANFRM::EnableStart(bool enabled) { Button1->SetEnabled(enabled); }
+void TTRANFRM::SetBusyCursor(bool busy) { vcl::Screen->SetCursor(busy ? vcl::crHourGlass : vcl::crDefault); }
+void TTRANFRM::ShowMessage(const AnsiString& text) { vcl::ShowMessage(text); }
 
-  ADBF->SetDatabaseName(DosFolder());
-  A2DBF->SetDatabaseName(DosFolder());
-  ORVMDB->SetDatabaseName(MdbLabel->Caption());
-  ORVMDB->SetConnected(true);
-
-  Button1->SetEnabled(false);
-  ListBox1->Items()->Clear();
-  FHasCashExpense = false;
-  vcl::Screen->SetCursor(vcl::crHourGlass);
-
-  AddNames(*ListBox1->Items(), *ListBox3->Items());
-  if (RadioGroup1->ItemIndex() == 0) {
-    TransferTables();
-  } else {
-    AddNames(*ListBox1->Items(), *ListBox2->Items());
-    TransferTables();
-    Label4->SetCaption("COST");
-    Label4->Repaint();
-    BuildLotIn();
-    if (FHasCashExpense)
-      WriteFixedRow("APMST", false, {{"ACCID", "AP-X-Z"}, {"COMP", T("เจ้าหนี้จากบันทึกค่าใช้จ่าย")}});
-  }
-  WriteFixedRow("GLMST", false,
-                {{"GLID", "3999"}, {"NAME", T("กำไรขาดทุนยังไม่ได้จัดสรร")}, {"GROUP", "O04"}, {"NATURE", "C"}});
-  WriteFixedRow("CONFIG", true, {{"SPLINYEAR", "3999"}});
-
-  TTMP->Close();
-  UNPR->Close();
-  UNPR->SetTableName("UNPR");
-  UNPR->SetIndexName("");
-  ADBF->Close();
-  A2DBF->Close();
-  ORVMDB->SetConnected(false);
-
-  CompactTargetDatabase();
-
-  vcl::Screen->SetCursor(vcl::crDefault);
-  vcl::ShowMessage(T("โอนย้ายข้อมูลเรียบร้อย"));
-  STAT1->SetPosition(0);
-  Label4->SetCaption("");
-  Button1->SetEnabled(true);
-}
-
-void TTRANFRM::WriteFixedRow(const AnsiString& table, bool editFirstRow,
-                             std::initializer_list<std::pair<const char*, AnsiString>> fields) {
-  ORVTB->Close();
-  ORVTB->SetTableName(table);
-  ORVTB->Open();
-  if (editFirstRow) {
-    ORVTB->First();
-    ORVTB->Edit();
-  } else {
-    ORVTB->Append();
-  }
-  for (const auto& [name, value] : fields) ORVTB->FieldByName(name).SetAsString(value);
-  ORVTB->Post();
-  ORVTB->Close();
+bool TTRANFRM::Confirm(const AnsiString& text) {
+  return vcl::MessageDlg(text, vcl::mtConfirmation, vcl::MsgButtons({vcl::mbOK, vcl::mbCancel}), 0) == vcl::mrOk;
 }

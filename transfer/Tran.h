@@ -1,32 +1,19 @@
 #pragma once
 // The transfer window TRANFRM: the two path fields, the choice of what to transfer, the start
 // button and the progress display, and every data component the conversion works with. The
-// run is Button1Click; its steps are the methods below, one concern per source file:
-//   Tran.cpp               window, path fields, folder picker call, the run, the fixed rows
-//   TranTarget.cpp         DOS folder check, target preparation, template copy, compaction
-//   TranSettings.cpp       settings conversion (CONFIG.DAT, *.TBL)
-//   TranDriver.cpp         table conversion driver
-//   TranFieldMap.cpp       mapping rows into the field map (GRID)
-//   TranFilter.cpp         record filter
-//   TranFieldRules.cpp     field copy and value rules
-//   TranAmounts.cpp        derived amounts and discounts
-//   TranDocumentRules.cpp  table rules of the transaction tables
-//   TranMasterRules.cpp    table rules of the master files and stock
-//   TranLotIn.cpp          lot table rebuild
+// run is Button1Click; the run's state and steps are those of TTransferRun (TransferRun.h),
+// which the window gives its components, its lists, its field map GRID and its displays.
 #include "controls/ODataGrid.h"
 #include "controls/OMaskEdit.h"
-#include "platform/rtl/Currency.h"
-#include "platform/rtl/DateTime.h"
-#include "platform/rtl/StringList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "transfer/DataComponents.h"
+#include "transfer/TransferRun.h"
 
-class TTRANFRM : public vcl::TForm {
+class TTRANFRM : public vcl::TForm, public TTransferRun {
   VCL_CLASS(TTRANFRM)
  public:
   explicit TTRANFRM(vcl::TComponent* owner);
@@ -54,23 +41,8 @@ class TTRANFRM : public vcl::TForm {
   TODataGrid* GRID = nullptr;
   vcl::TOpenDialog* OPdbf = nullptr;
   vcl::TOpenDialog* OpMdb = nullptr;
-  // Data components.
-  TApolloEnvComponent* ApolloEnv1 = nullptr;
-  TApolloTableComponent* ADBF = nullptr;   // the DOS table being converted
-  TApolloTableComponent* A2DBF = nullptr;  // a second DOS table read beside it
-  TDAODatabaseComponent* ORVMDB = nullptr;  // the target company database
-  TDAOTableComponent* ORVTB = nullptr;      // the target table
-  TDAOTableComponent* UNPR = nullptr;       // the companion table
-  TDAOTableComponent* TTMP = nullptr;       // item look-ups in the converted INVMST
-  TDAODatabaseComponent* MAPMDB = nullptr;  // MAP.mdb, open for the program's life
-  TDAOTableComponent* MAP = nullptr;        // NEWDB on index BYDBF
-
-  // The window's own state (not in the form description); kept from run to run.
-  int FAccMonth = 1;
-  int FAccYear = 0;
-  rtl::AnsiString FDosParentDir;
-  bool FHasCashExpense = false;
-  rtl::TDateTime FOpeningDate = 0;
+  // The data components ApolloEnv1, ADBF, A2DBF, ORVMDB, ORVTB, UNPR, TTMP, MAPMDB and MAP are
+  // the run's (TTransferRun), filled from the description.
 
   // Event handlers.
   void FormCreate(vcl::TObject* sender);
@@ -81,63 +53,40 @@ class TTRANFRM : public vcl::TForm {
   void Sp1Click(vcl::TObject* sender);
   void Button1Click(vcl::TObject* sender);
 
-  // Framing of the run (TranTarget.cpp).
-  bool CheckDosFolder();
-  bool PrepareTargetDatabase();
-  void CopyFileWithProgress(const rtl::AnsiString& source, const rtl::AnsiString& destination,
-                            vcl::TProgressBar* bar);
-  void CompactTargetDatabase();
-
-  // Settings conversion (TranSettings.cpp).
-  void TransferSettings();
-  rtl::AnsiString GetDosParentDir();
-  // Appends every item of TEXT between occurrences of SEPARATOR to LIST, empty ones included.
-  void SplitText(const rtl::AnsiString& text, const rtl::AnsiString& separator, rtl::TStrings& list);
-
-  // Table conversion (TranDriver.cpp): settings, every table of ListBox1, store locations.
-  void TransferTables();
-
-  // The field map (TranFieldMap.cpp).
-  void ClearMapGrid();
-  void LoadFieldMap(const rtl::AnsiString& dbfName);
-  // Opens MAP with its twelve declared fields; a NEWDB of another layout is refused.
-  void OpenMappingTable();
-
-  // Record filter (TranFilter.cpp): true when the current record of ADBF is not converted.
-  bool SkipSourceRecord(const rtl::AnsiString& dbfName);
-
-  // Field copy and value rules (TranFieldRules.cpp): the field loop over the field map.
-  void ApplyFieldMap();
-  rtl::AnsiString LookupInventoryText(const rtl::AnsiString& ruleName);
-  rtl::AnsiString MapGroupCode(const rtl::AnsiString& code);
-
-  // Derived amounts and discounts (TranAmounts.cpp).
-  rtl::Currency CalcDerivedAmount(const rtl::AnsiString& ruleName);
-  rtl::Currency ApplyDiscount(const rtl::AnsiString& discountText, rtl::Currency amount);
-
-  // Table rules (TranDocumentRules.cpp, TranMasterRules.cpp); neither selects a table the
-  // other does, so the documents' rules run first, then the master files'.
-  void ApplyDocumentRules(const rtl::AnsiString& dbfName);
-  rtl::AnsiString RightText(const rtl::AnsiString& text, int count);
-  void ApplyMasterRules(const rtl::AnsiString& dbfName);
-
-  // Lot table rebuild (TranLotIn.cpp).
-  void BuildLotIn();
+ protected:
+  rtl::AnsiString DosFolderText() const override;
+  rtl::AnsiString TargetText() const override;
+  void SetTargetText(const rtl::AnsiString& path) override;
+  void FocusDosFolder() override;
+  void FocusTarget() override;
+  int TransferChoice() const override;
+  rtl::TStrings& RunTables() override;
+  const rtl::TStrings& MasterTables() const override;
+  const rtl::TStrings& TransactionTables() const override;
+  TFieldMapCells& FieldMap() override;
+  void SetProgressMin(int min) override;
+  void SetProgressMax(int max) override;
+  void SetProgressPosition(int position) override;
+  void ShowStatus(const rtl::AnsiString& text, bool repaint) override;
+  void EnableStart(bool enabled) override;
+  void SetBusyCursor(bool busy) override;
+  void ShowMessage(const rtl::AnsiString& text) override;
+  bool Confirm(const rtl::AnsiString& text) override;
 
  private:
-  bool mapFieldsDeclared_ = false;
-  // The DOS data folder of DosLabel as the run takes it: without the separators it ends with,
-  // so that its parent and its name come out as for the folder typed without them (a root such
-  // as C:\ keeps its one).
-  rtl::AnsiString DosFolder() const;
-  // The run of the start button; an error ends it where it occurs.
-  void RunTransfer(vcl::TObject* sender);
-  // After an error has ended the run: tables closed, the target disconnected, the window idle.
-  void EndFailedRun();
-  // Closes ORVTB, opens it on TABLE, appends a row (or edits the first one), sets the fields
-  // as text and posts it.
-  void WriteFixedRow(const rtl::AnsiString& table, bool editFirstRow,
-                     std::initializer_list<std::pair<const char*, rtl::AnsiString>> fields);
+  // The field map's table in GRID.
+  class GridCells : public TFieldMapCells {
+   public:
+    explicit GridCells(TODataGrid*& grid) : grid_(grid) {}
+    int RowCount() const override { return grid_->RowCount(); }
+    void SetRowCount(int count) override { grid_->SetRowCount(count); }
+    rtl::AnsiString Cells(int col, int row) const override { return grid_->Cells(col, row); }
+    void SetCells(int col, int row, const rtl::AnsiString& text) override { grid_->SetCells(col, row, text); }
+
+   private:
+    TODataGrid*& grid_;
+  };
+  GridCells gridCells_{GRID};
 };
 
 extern TTRANFRM* TRANFRM;

@@ -1,7 +1,8 @@
 // Derived amounts and discounts. Products and quotients are formed in extended precision on
 // the scaled values, in the order written, and rounded once where RoundScaled stands.
 #include "platform/rtl/Convert.h"
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
+#include "transfer/TransferText.h"
 
 using rtl::AnsiString;
 using rtl::Currency;
@@ -12,7 +13,7 @@ long double Scaled(Currency c) { return static_cast<long double>(c.Scaled()); }
 
 }  // namespace
 
-Currency TTRANFRM::CalcDerivedAmount(const AnsiString& ruleName) {
+Currency TTransferRun::CalcDerivedAmount(const AnsiString& ruleName) {
   const auto amount = [this](const char* field) { return ORVTB->FieldByName(field).AsCurrency(); };
   const auto headerFound = [this] { return UNPR->FindKey({ORVTB->FieldByName("DOCNO").AsString()}); };
   const auto quanTimesRatio = [&] { return rtl::RoundScaled(Scaled(amount("QUAN")) * Scaled(amount("UNRATIO")) / 10000); };
@@ -57,7 +58,7 @@ Currency TTRANFRM::CalcDerivedAmount(const AnsiString& ruleName) {
   return result;
 }
 
-Currency TTRANFRM::ApplyDiscount(const AnsiString& discountText, Currency amount) {
+Currency TTransferRun::ApplyDiscount(const AnsiString& discountText, Currency amount) {
   rtl::TStringList items;
   SplitText(discountText, "%", items);
   const int last = items.Count() - 1;

@@ -4,7 +4,8 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "transfer/TableRuleFields.h"
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
+#include "transfer/TransferText.h"
 
 using rtl::AnsiString;
 using rtl::Currency;
@@ -38,22 +39,16 @@ void SplitVat(db::TDAODataset& row, db::TDAODataset& document) {
 
 // The TAX text of a payment row as an amount: blanks dropped, one trailing sign such as "%"
 // dropped, and 0 for a text that is no number.
-Currency TaxPaidOf(const AnsiString& taxText, TTRANFRM& form) {
+Currency TaxPaidOf(const AnsiString& taxText) {
   AnsiString t = rtl::Trim(taxText);
-  if (rtl::Pos(form.RightText(t, 1), "0123456789") == 0 && t.size() >= 2) t.pop_back();
+  if (rtl::Pos(RightText(t, 1), "0123456789") == 0 && t.size() >= 2) t.pop_back();
   Currency value;
   return rtl::TryStrToCurr(t, value) ? value : Currency();
 }
 
 }  // namespace
 
-AnsiString TTRANFRM::RightText(const AnsiString& text, int count) {
-  if (count <= 0) return {};
-  if (static_cast<std::size_t>(count) >= text.size()) return text;
-  return text.substr(text.size() - static_cast<std::size_t>(count));
-}
-
-void TTRANFRM::ApplyDocumentRules(const AnsiString& dbfName) {
+void TTransferRun::ApplyDocumentRules(const AnsiString& dbfName) {
   db::TDAODataset& target = *ORVTB;
 
   // PA renumbering.
@@ -148,7 +143,7 @@ void TTRANFRM::ApplyDocumentRules(const AnsiString& dbfName) {
       for (const char* field : {"RECAMT", "CASHAMT", "CHKAMT"})
         target.FieldByName(field).SetAsCurrency(detail.FieldByName(field).AsCurrency());
       const AnsiString tax = detail.FieldByName("TAX").AsString();
-      if (!tax.empty()) target.FieldByName("TAXPAID").SetAsCurrency(TaxPaidOf(tax, *this));
+      if (!tax.empty()) target.FieldByName("TAXPAID").SetAsCurrency(TaxPaidOf(tax));
       target.FieldByName("DISC").SetAsCurrency(detail.FieldByName("DISC").AsCurrency());
       Currency debt;
       for (; !detail.Eof() && detail.FieldByName("DOCNO").AsString() == key; detail.Next())

@@ -1,8 +1,9 @@
-// Table conversion driver: every DOS table of ListBox1 into its target table.
+// Table conversion driver: every DOS table of the run's list (ListBox1) into its target table,
+// one table and one record at a time.
 #include "platform/db/RecordRefused.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
 
 using rtl::AnsiString;
 
@@ -61,66 +62,24 @@ void OpenCompanion(db::TDAOTable& unpr, const TableSetUp& setUp) {
 
 }  // namespace
 
-void TTRANFRM::TransferTables() {
+void TTransferRun::TransferTables() {
   TransferSettings();
   OpenMappingTable();
-  rtl::TStrings& names = *ListBox1->Items();
-  STAT1->SetMax(names.Count() - 1);
+  rtl::TStrings& names = RunTables();
+  SetProgressMax(names.Count() - 1);
   UNPR->Close();
 
   for (int i = 0; i < names.Count(); ++i) {
-    STAT1->SetPosition(i);
+    SetProgressPosition(i);
     const AnsiString name = names.Get(i);
     if (!rtl::FileExists(rtl::IncludeTrailingPathDelimiter(ADBF->DatabaseName()) + name + ".DBF")) continue;
     MAP->FindNearest({name});
     // A table without mapping rows stands on another table's row: it is left alone.
     if (MAP->Eof() || MAP->FieldByName("DBF").AsString() != name) continue;
-    Label4->SetCaption(name);
-    Label4->Repaint();
-    ADBF->SetTableName(name);
-    ORVTB->SetTableName(MAP->FieldByName("TABLE").AsString());
-    ADBF->Open();
-    ORVTB->Open();
-    ORVTB->First();
-
-    if (rtl::Pos(name, kDetailTables) > 0) {
-      if (const TableSetUp* header = SetUpOf(kHeaderTables, name)) OpenCompanion(*UNPR, *header);
-    } else {
-      while (!ORVTB->Eof()) ORVTB->Delete();
-    }
-    const SecondTable* second = SetUpOf(kSecondTables, name);
-    if (second) {
-      A2DBF->SetTableName(second->file);
-      A2DBF->SetIndexName(second->index);
-      if (second->softSeek) ApolloEnv1->SetSoftSeek(true);
-      A2DBF->Open();
-    }
-    if (const TableSetUp* companion = SetUpOf(kCompanionTables, name)) OpenCompanion(*UNPR, *companion);
-
-    ClearMapGrid();
-    LoadFieldMap(name);
-
-    for (ADBF->First(); !ADBF->Eof(); ADBF->Next()) {
-      if (SkipSourceRecord(name)) continue;
-      ORVTB->Append();
-      ApplyFieldMap();
-      ApplyDocumentRules(name);
-      ApplyMasterRules(name);
-      // Only the table's refusal of this one record is dropped; a write that fails (a full
-      // disk, a failed commit) ends the run like any other error.
-      try {
-        ORVTB->Post();
-      } catch (const db::ERecordRefused&) {
-        ORVTB->Cancel();
-      }
-    }
-
-    ApolloEnv1->SetSoftSeek(false);
-    ORVTB->Close();
-    ADBF->Close();
-    TTMP->Close();
-    UNPR->Close();
-    A2DBF->Close();
+    ShowStatus(name, true);
+    BeginTable(name, MAP->FieldByName("TABLE").AsString());
+    for (ADBF->First(); !ADBF->Eof(); ADBF->Next()) ConvertRecord(name);
+    EndTable();
   }
 
   ORVTB->SetTableName("ISTABLE");
@@ -140,4 +99,59 @@ void TTRANFRM::TransferTables() {
     ORVTB->FieldByName("DESC").SetAsString(ADBF->FieldByName("LOCDESC").AsString());
     ORVTB->Post();
   }
+}
+
+void TTransferRun::BeginTable(const AnsiString& name, const AnsiString& targetTable) {
+  ADBF->SetTableName(name);
+  ORVTB->SetTableName(targetTable);
+  ADBF->Open();
+  ORVTB->Open();
+  ORVTB->First();
+
+  if (rtl::Pos(name, kDetailTables) > 0) {
+    if (const TableSetUp* header = SetUpOf(kHeaderTables, name)) OpenCompanion(*UNPR, *header);
+  } else {
+    while (!ORVTB->Eof()) ORVTB->Delete();
+  }
+  const SecondTable* second = SetUpOf(kSecondTables, name);
+  if (second) {
+    A2DBF->SetTableName(second->file);
+    A2DBF->SetIndexName(second->index);
+    if (second->softSeek) ApolloEnv1->SetSoftSeek(true);
+    A2DBF->Open();
+  }
+  if (const TableSetUp* companion = SetUpOf(kCompanionTables, name)) OpenCompanion(*UNPR, *companion);
+
+  ClearMapGrid();
+  LoadFieldMap(name);
+}
+
+bool TTransferRun::ConvertRecord(const AnsiString& name) {
+  if (SkipSourceRecord(name)) return false;
+  ORVTB->Append();
+  ApplyFieldMap();
+  return PostRecord(name);
+}
+
+bool TTransferRun::PostRecord(const AnsiString& name) {
+  ApplyDocumentRules(name);
+  ApplyMasterRules(name);
+  // Only the table's refusal of this one record is dropped; a write that fails (a full
+  // disk, a failed commit) ends the run like any other error.
+  try {
+    ORVTB->Post();
+  } catch (const db::ERecordRefused&) {
+    ORVTB->Cancel();
+    return false;
+  }
+  return true;
+}
+
+void TTransferRun::EndTable() {
+  ApolloEnv1->SetSoftSeek(false);
+  ORVTB->Close();
+  ADBF->Close();
+  TTMP->Close();
+  UNPR->Close();
+  A2DBF->Close();
 }

@@ -1,5 +1,6 @@
-// The field map: the NEWDB rows of the DOS table being converted, five texts a row in GRID.
-#include "transfer/Tran.h"
+// The field map: the NEWDB rows of the DOS table being converted, five texts a row in the
+// window's GRID.
+#include "transfer/TransferRun.h"
 
 using rtl::AnsiString;
 
@@ -8,7 +9,7 @@ namespace {
 const char* const kMapColumns[] = {"DBF_FIELDNAME", "FIELDNAME", "FIELDTYPE", "CONSTANT", "CONSTANT_I"};
 }  // namespace
 
-void TTRANFRM::OpenMappingTable() {
+void TTransferRun::OpenMappingTable() {
   if (!mapFieldsDeclared_) {
     using db::TFieldKind;
     for (const char* text : {"TABLE", "FIELDNAME", "FIELDTYPE"}) MAP->DeclareField(text, TFieldKind::fkText, 255);
@@ -21,13 +22,15 @@ void TTRANFRM::OpenMappingTable() {
   MAP->Open();
 }
 
-void TTRANFRM::ClearMapGrid() {
-  for (int row = 1; row < GRID->RowCount(); ++row)
-    for (int col = 0; col < 5; ++col) GRID->SetCells(col, row, "");
-  GRID->SetRowCount(2);
+void TTransferRun::ClearMapGrid() {
+  TFieldMapCells& grid = FieldMap();
+  for (int row = 1; row < grid.RowCount(); ++row)
+    for (int col = 0; col < 5; ++col) grid.SetCells(col, row, "");
+  grid.SetRowCount(2);
 }
 
-void TTRANFRM::LoadFieldMap(const AnsiString& dbfName) {
+void TTransferRun::LoadFieldMap(const AnsiString& dbfName) {
+  TFieldMapCells& grid = FieldMap();
   int next = 1;
   MAP->FindNearest({dbfName});
   // FindNearest leaves Eof set on the last row when every key is below the name.
@@ -37,9 +40,9 @@ void TTRANFRM::LoadFieldMap(const AnsiString& dbfName) {
                        MAP->FieldByName("CONSTANT_I").AsString().empty();
     const bool missingField = !source.empty() && source[0] != '@' && ADBF->FindField(source) == nullptr;
     if (!empty && !missingField) {
-      for (int col = 0; col < 5; ++col) GRID->SetCells(col, next, MAP->FieldByName(kMapColumns[col]).AsString());
+      for (int col = 0; col < 5; ++col) grid.SetCells(col, next, MAP->FieldByName(kMapColumns[col]).AsString());
       ++next;
-      if (next >= GRID->RowCount()) GRID->SetRowCount(GRID->RowCount() + 1);
+      if (next >= grid.RowCount()) grid.SetRowCount(grid.RowCount() + 1);
     }
     MAP->Next();
   }

@@ -1,9 +1,9 @@
 // Field copy and value rules: the field loop over the field map.
 #include <cmath>
-#include <cstdio>
 
 #include "platform/rtl/Convert.h"
-#include "transfer/Tran.h"
+#include "transfer/FieldValueRules.h"
+#include "transfer/TransferRun.h"
 
 using rtl::AnsiString;
 
@@ -12,15 +12,6 @@ namespace {
 // The rule names whose value is a derived amount; a name is tested as a part of this text.
 const char* const kDerivedAmounts =
     "@MQUAN_L @INVAMT @XQUAN @XCOST @COSTAMT @INVAMT_L @YAMT @YQUAN @PAYINVAMT @ADJ1QUAN @ADJ2QUAN";
-
-// Month and year of the tax period: Buddhist years before 2010, common years from 2010 on.
-AnsiString VatPeriod(rtl::TDateTime date) {
-  const rtl::DateParts parts = rtl::DecodeDate(date);
-  const int year = parts.year < 2010 ? parts.year + 543 : parts.year;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d/%d", parts.month, year);
-  return text;
-}
 
 // The typed copy from the DOS field SOURCE to the target field TARGET, by the first letter of
 // TYPE; a failed read or write of "C", "D", "I" and "B" leaves the kind's fallback instead.
@@ -62,13 +53,14 @@ void TypedCopy(xbase::TApolloTable& dos, db::TDAOTable& target, const AnsiString
 
 }  // namespace
 
-void TTRANFRM::ApplyFieldMap() {
-  for (int row = 1; row < GRID->RowCount(); ++row) {
-    const AnsiString source = GRID->Cells(0, row);
-    const AnsiString field = GRID->Cells(1, row);
-    const AnsiString type = GRID->Cells(2, row);
-    const AnsiString constant = GRID->Cells(3, row);
-    const AnsiString constantI = GRID->Cells(4, row);
+void TTransferRun::ApplyFieldMap() {
+  const TFieldMapCells& grid = FieldMap();
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    const AnsiString source = grid.Cells(0, row);
+    const AnsiString field = grid.Cells(1, row);
+    const AnsiString type = grid.Cells(2, row);
+    const AnsiString constant = grid.Cells(3, row);
+    const AnsiString constantI = grid.Cells(4, row);
     const bool isRule = !source.empty() && source[0] == '@';
 
     if (!source.empty()) {
@@ -142,7 +134,7 @@ void TTRANFRM::ApplyFieldMap() {
   }
 }
 
-AnsiString TTRANFRM::LookupInventoryText(const AnsiString& ruleName) {
+AnsiString TTransferRun::LookupInventoryText(const AnsiString& ruleName) {
   if (!TTMP->Active()) {
     TTMP->SetTableName("INVMST");
     TTMP->SetIndexName("PRIMARYKEY");
@@ -156,16 +148,5 @@ AnsiString TTRANFRM::LookupInventoryText(const AnsiString& ruleName) {
     else if (ruleName == "@INVUNIT")
       result = TTMP->FieldByName("UNIT").AsString();
   }
-  return result;
-}
-
-AnsiString TTRANFRM::MapGroupCode(const AnsiString& code) {
-  static const std::pair<const char*, const char*> kGroups[] = {
-      {"A11", "A01"}, {"A12", "A02"}, {"A13", "A03"}, {"A14", "A04"}, {"A15", "A05"},
-      {"A21", "A10"}, {"A22", "A12"}, {"A23", "A13"}, {"A24", "A14"},
-  };
-  AnsiString result = code;
-  for (const auto& [dos, windows] : kGroups)
-    if (code == dos) result = windows;
   return result;
 }

@@ -1,5 +1,5 @@
 // Record filter: DOS records that are not converted.
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
 
 using rtl::AnsiString;
 
@@ -42,7 +42,7 @@ bool Applies(const KindTest& test, const AnsiString& name) {
 
 }  // namespace
 
-bool TTRANFRM::SkipSourceRecord(const AnsiString& dbfName) {
+bool TTransferRun::SkipSourceRecord(const AnsiString& dbfName) {
   if (dbfName == "BKTR") return false;
   for (const MasterKey& master : kMasterKeys) {
     if (dbfName != master.table) continue;

@@ -1,7 +1,7 @@
 // Lot table rebuild: LOTIN from the receipt rows of INVCARD.
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
 
-void TTRANFRM::BuildLotIn() {
+void TTransferRun::BuildLotIn() {
   ORVTB->Close();
   UNPR->Close();
   ORVTB->SetTableName("LOTIN");

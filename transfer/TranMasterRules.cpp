@@ -1,7 +1,7 @@
 // Table rules of the master files and the stock: asset codes, stock-transfer rows, opening
 // balances, item texts and price rows, opening stock rows, account group codes.
 #include "transfer/TableRuleFields.h"
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
 
 using rtl::AnsiString;
 using rtl::Currency;
@@ -29,7 +29,7 @@ void AppendTransferRow(db::TDAODataset& card, db::TDAODataset& transfer, bool ou
 
 }  // namespace
 
-void TTRANFRM::ApplyMasterRules(const AnsiString& dbfName) {
+void TTransferRun::ApplyMasterRules(const AnsiString& dbfName) {
   db::TDAODataset& target = *ORVTB;
 
   // Asset codes.

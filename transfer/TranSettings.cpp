@@ -2,7 +2,9 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/TextFile.h"
-#include "transfer/Tran.h"
+#include "transfer/DosFolder.h"
+#include "transfer/TransferRun.h"
+#include "transfer/TransferText.h"
 
 using rtl::AnsiString;
 
@@ -78,11 +80,11 @@ const std::pair<const char*, const char*> kTypeLists[] = {
 
 }  // namespace
 
-void TTRANFRM::TransferSettings() {
+void TTransferRun::TransferSettings() {
   rtl::TStringList items;
   const AnsiString dosFolder = DosFolder();
   AnsiString settingsFile = dosFolder + "\\CONFIG.DAT";
-  FDosParentDir = GetDosParentDir();
+  FDosParentDir = GetDosParentDir(dosFolder);
   const std::size_t lastBackslash = dosFolder.rfind('\\');
   AnsiString folderName = lastBackslash == AnsiString::npos ? dosFolder : dosFolder.substr(lastBackslash + 1);
   if (!rtl::FileExists(settingsFile)) settingsFile = FDosParentDir + "\\CONFIG.DAT";
@@ -154,19 +156,4 @@ void TTRANFRM::TransferSettings() {
     file.Close();
   }
   ORVTB->Close();
-}
-
-AnsiString TTRANFRM::GetDosParentDir() {
-  const AnsiString folder = DosFolder();
-  const std::size_t lastBackslash = folder.rfind('\\');
-  if (lastBackslash == AnsiString::npos) return "";
-  return folder.substr(0, lastBackslash);
-}
-
-void TTRANFRM::SplitText(const AnsiString& text, const AnsiString& separator, rtl::TStrings& list) {
-  std::size_t start = 0;
-  if (!separator.empty())
-    for (std::size_t at; (at = text.find(separator, start)) != AnsiString::npos; start = at + separator.size())
-      list.Add(text.substr(start, at - start));
-  list.Add(text.substr(start));
 }

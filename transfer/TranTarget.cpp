@@ -6,7 +6,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/UntypedFile.h"
-#include "transfer/Tran.h"
+#include "transfer/TransferRun.h"
 
 using rtl::AnsiString;
 using rtl::T;
@@ -32,50 +32,47 @@ void CheckTemplateDatabase(const AnsiString& templatePath) {
 }
 }  // namespace
 
-bool TTRANFRM::CheckDosFolder() {
+bool TTransferRun::CheckDosFolder() {
   const AnsiString folder = DosFolder();
   if (rtl::FileExists(folder + "\\ARMST.DBF")) return true;
-  vcl::ShowMessage(T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ฐานข้อมูล ORVANTA "));
+  ShowMessage(T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ฐานข้อมูล ORVANTA "));
   return false;
 }
 
-bool TTRANFRM::PrepareTargetDatabase() {
-  AnsiString target = rtl::UpperCase(MdbLabel->Caption());
+bool TTransferRun::PrepareTargetDatabase() {
+  AnsiString target = rtl::UpperCase(TargetText());
   if (rtl::ExtractFileExt(target) != ".MDB") target += ".MDB";
-  MdbLabel->SetCaption(target);
+  SetTargetText(target);
 
   const AnsiString folder = rtl::ExtractFilePath(target);
   const AnsiString templatePath = folder + "STDDB\\NEW.MDB";
   if (!rtl::FileExists(templatePath)) {
-    vcl::ShowMessage(T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ของ Orvanta Ver 2002"));
-    OMaskEdit2->SetFocus();
+    ShowMessage(T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ของ Orvanta Ver 2002"));
+    FocusTarget();
     return false;
   }
   if (rtl::FileExists(target)) {
-    const int answer = vcl::MessageDlg(T("ฐานข้อมูลนี้มีอยู่แล้ว เลือก OK เพื่อยืนยันการโอนย้าย"), vcl::mtConfirmation,
-                                       vcl::MsgButtons({vcl::mbOK, vcl::mbCancel}), 0);
-    if (answer == vcl::mrOk) return true;
-    OMaskEdit2->SetFocus();
+    if (Confirm(T("ฐานข้อมูลนี้มีอยู่แล้ว เลือก OK เพื่อยืนยันการโอนย้าย"))) return true;
+    FocusTarget();
     return false;
   }
   CheckTemplateDatabase(templatePath);
-  Label4->SetCaption(T("กำลังสร้างแฟ้มข้อมูล"));
-  CopyFileWithProgress(templatePath, target, STAT1);
+  ShowStatus(T("กำลังสร้างแฟ้มข้อมูล"), false);
+  CopyFileWithProgress(templatePath, target);
   return true;
 }
 
-void TTRANFRM::CopyFileWithProgress(const AnsiString& source, const AnsiString& destination,
-                                    vcl::TProgressBar* bar) {
+void TTransferRun::CopyFileWithProgress(const AnsiString& source, const AnsiString& destination) {
   rtl::TUntypedFile from;
   from.Reset(source);
   rtl::TUntypedFile to;
   to.Rewrite(destination);
   try {
     const long long size = from.Size();
-    bar->SetMax(100);
-    bar->SetMin(0);
+    SetProgressMax(100);
+    SetProgressMin(0);
     rtl::CopyBlocks(from, to, [&](long long done) {
-      bar->SetPosition(size == 0 ? 100 : static_cast<int>(done * 100 / size));
+      SetProgressPosition(size == 0 ? 100 : static_cast<int>(done * 100 / size));
     });
     from.Close();
     to.Close();
@@ -85,9 +82,9 @@ void TTRANFRM::CopyFileWithProgress(const AnsiString& source, const AnsiString& 
   }
 }
 
-void TTRANFRM::CompactTargetDatabase() {
-  const AnsiString temporary = rtl::ExtractFilePath(MdbLabel->Caption()) + "_COMP.MDB";
-  AnsiString database = rtl::UpperCase(MdbLabel->Caption());
+void TTransferRun::CompactTargetDatabase() {
+  const AnsiString temporary = rtl::ExtractFilePath(TargetText()) + "_COMP.MDB";
+  AnsiString database = rtl::UpperCase(TargetText());
   if (rtl::Pos(".MDB", database) == 0) database += ".MDB";
 
   ORVTB->Close();
@@ -96,8 +93,8 @@ void TTRANFRM::CompactTargetDatabase() {
   ORVMDB->SetConnected(false);
 
   if (!rtl::RenameFile(database, temporary)) {
-    vcl::ShowMessage(T("ไม่สามารถกระชับขอ้มูลได้/อาจมีผู้ใช้อื่นใช้งานอยู่"));
-    vcl::Screen->SetCursor(vcl::crDefault);
+    ShowMessage(T("ไม่สามารถกระชับขอ้มูลได้/อาจมีผู้ใช้อื่นใช้งานอยู่"));
+    SetBusyCursor(false);
     return;
   }
   try {
@@ -109,7 +106,7 @@ void TTRANFRM::CompactTargetDatabase() {
     throw;
   }
   if (!rtl::DeleteFile(temporary)) {
-    vcl::ShowMessage("CAN NOT DELETE FILE :" + temporary);
-    vcl::Screen->SetCursor(vcl::crDefault);
+    ShowMessage("CAN NOT DELETE FILE :" + temporary);
+    SetBusyCursor(false);
   }
 }

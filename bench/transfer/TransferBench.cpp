@@ -1,7 +1,8 @@
 // Full transfers of large synthetic companies, as a user runs them: the window shown, the start
-// button clicked, the completion box answered with Enter. For each size (sales lines, default
-// 250,000 and 1,000,000) one process builds the company and a fresh process runs the transfer,
-// so that the peak resident memory reported is the run's alone.
+// button clicked, the completion box answered with Enter; then the same run without a window,
+// as a program that drives the run itself (tests/transfer/RecordingRun.h). For each size (sales
+// lines, default 250,000 and 1,000,000) one process builds the company and a fresh process runs
+// each transfer into a new target, so that the peak resident memory reported is the run's alone.
 //
 //   transfer_bench [SALESLINES...]
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/transfer/RecordingRun.h"
 #include "tools/bigcompany/BigCompany.h"
 #include "transfer/DIRUN.h"
 #include "transfer/Tran.h"
@@ -43,15 +45,16 @@ std::uint32_t RecordCount(const fs::path& dbf) {
   return header[4] | header[5] << 8 | header[6] << 16 | std::uint32_t(header[7]) << 24;
 }
 
+struct Step {
+  std::string table;
+  Clock::time_point start;
+};
+
 // Times each table of the run: the window names the table it converts in Label4 and repaints
 // it before it starts.
 class TableClock : public QObject {
  public:
   explicit TableClock(vcl::TLabel& label) : label_(label) { label.Widget()->installEventFilter(this); }
-  struct Step {
-    std::string table;
-    Clock::time_point start;
-  };
   std::vector<Step> steps;
 
  protected:
@@ -67,14 +70,57 @@ class TableClock : public QObject {
   vcl::TLabel& label_;
 };
 
-int RunTransfer(const std::string& out) {
+// The run without a window, timing its tables by the step names it shows at once.
+class TimedRun : public RecordingTransferRun {
+ public:
+  std::vector<Step> steps;
+
+ protected:
+  void ShowStatus(const rtl::AnsiString& text, bool repaint) override {
+    RecordingTransferRun::ShowStatus(text, repaint);
+    const std::string caption = rtl::ToUtf8(text);
+    if (repaint && (steps.empty() || steps.back().table != caption)) steps.push_back({caption, Clock::now()});
+  }
+};
+
+struct Company {
+  std::uint64_t records = 0;
+  std::uint32_t saleLines = 0;
+};
+
+Company CountRecords(const std::string& out) {
+  const fs::path company = fs::path(out) / "ORV45C" / "DATASMPL";
+  Company c;
+  for (const auto& entry : fs::directory_iterator(company))
+    if (entry.path().extension() == ".DBF") c.records += RecordCount(entry.path());
+  c.saleLines = RecordCount(company / "SALETR.DBF");
+  return c;
+}
+
+void Report(const Company& company, const std::vector<Step>& steps, Clock::time_point start, Clock::time_point end) {
+  const double seconds = std::chrono::duration<double>(end - start).count();
+  std::printf("    whole run: %llu DOS records in %.2f s = %.0f records/s\n",
+              static_cast<unsigned long long>(company.records), seconds, company.records / seconds);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].table != "SALETR") continue;
+    const Clock::time_point next = i + 1 < steps.size() ? steps[i + 1].start : end;
+    const double s = std::chrono::duration<double>(next - steps[i].start).count();
+    std::printf("    SALETR (largest): %u records in %.2f s = %.0f records/s\n", company.saleLines, s,
+                company.saleLines / s);
+  }
+  // The slowest steps, to see where the run's time goes.
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Clock::time_point next = i + 1 < steps.size() ? steps[i + 1].start : end;
+    const double s = std::chrono::duration<double>(next - steps[i].start).count();
+    if (s >= 0.05 * seconds)
+      std::printf("      step %-10s %.2f s\n", steps[i].table.empty() ? "(after)" : steps[i].table.c_str(), s);
+  }
+}
+
+int RunThroughTheWindow(const std::string& out) {
   rtl::SetDriveRoot('C', out);
   fs::current_path(out);  // MAP.mdb lies in the working folder
-  const fs::path company = fs::path(out) / "ORV45C" / "DATASMPL";
-  std::uint64_t records = 0;
-  for (const auto& entry : fs::directory_iterator(company))
-    if (entry.path().extension() == ".DBF") records += RecordCount(entry.path());
-  const std::uint32_t saleLines = RecordCount(company / "SALETR.DBF");
+  const Company company = CountRecords(out);
 
   vcl::Application->Initialize();
   vcl::ScriptedModal modal;
@@ -100,22 +146,28 @@ int RunTransfer(const std::string& out) {
     std::fprintf(stderr, "the run did not end with its completion box\n");
     return 1;
   }
-  const double seconds = std::chrono::duration<double>(end - start).count();
-  std::printf("  whole run: %llu DOS records in %.2f s = %.0f records/s\n", static_cast<unsigned long long>(records),
-              seconds, records / seconds);
-  for (std::size_t i = 0; i < tables.steps.size(); ++i) {
-    if (tables.steps[i].table != "SALETR") continue;
-    const Clock::time_point next = i + 1 < tables.steps.size() ? tables.steps[i + 1].start : end;
-    const double s = std::chrono::duration<double>(next - tables.steps[i].start).count();
-    std::printf("  SALETR (largest): %u records in %.2f s = %.0f records/s\n", saleLines, s, saleLines / s);
+  std::printf("  through the window:\n");
+  Report(company, tables.steps, start, end);
+  return 0;
+}
+
+int RunWithoutAWindow(const std::string& out) {
+  rtl::SetDriveRoot('C', out);
+  fs::current_path(out);
+  const Company company = CountRecords(out);
+
+  TimedRun run;
+  const Clock::time_point start = Clock::now();
+  run.Run();
+  const Clock::time_point end = Clock::now();
+
+  if (run.messages != std::vector<rtl::AnsiString>{rtl::T("โอนย้ายข้อมูลเรียบร้อย")}) {
+    for (const auto& text : run.messages) std::fprintf(stderr, "message: %s\n", rtl::ToUtf8(text).c_str());
+    std::fprintf(stderr, "the run did not end with its completion message\n");
+    return 1;
   }
-  // The slowest steps, to see where the run's time goes.
-  for (std::size_t i = 0; i < tables.steps.size(); ++i) {
-    const Clock::time_point next = i + 1 < tables.steps.size() ? tables.steps[i + 1].start : end;
-    const double s = std::chrono::duration<double>(next - tables.steps[i].start).count();
-    if (s >= 0.05 * seconds)
-      std::printf("    step %-10s %.2f s\n", tables.steps[i].table.empty() ? "(after)" : tables.steps[i].table.c_str(), s);
-  }
+  std::printf("  without a window:\n");
+  Report(company, run.steps, start, end);
   return 0;
 }
 
@@ -163,9 +215,13 @@ int main(int argc, char** argv) {
       ++failures;
     } else {
       std::printf("  built in %.1f s\n", std::chrono::duration<double>(Clock::now() - built).count());
-      long peak = 0;
-      if (InChild([&] { return RunTransfer(out); }, &peak) != 0) ++failures;
-      std::printf("  peak resident memory of the run: %.1f MiB\n", peak / 1024.0);
+      for (int (*transfer)(const std::string&) : {RunThroughTheWindow, RunWithoutAWindow}) {
+        long peak = 0;
+        if (InChild([&] { return transfer(out); }, &peak) != 0) ++failures;
+        std::printf("    peak resident memory of the run: %.1f MiB\n", peak / 1024.0);
+        // The next run makes its target afresh from the template.
+        fs::remove(fs::path(out) / "ORVWIN" / "DATA2002.MDB");
+      }
     }
     fs::remove_all(out);
   }

@@ -42,7 +42,7 @@ class Amounts : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    CreateWindow();
+    CreateRun();
     ConnectTarget(kSchema);
     OpenHeader("HEAD", "DOCNO");
   }
@@ -50,8 +50,8 @@ class Amounts : public ConversionFixture {
   Currency Derived(const char* rule, std::vector<std::pair<const char*, const char*>> fields,
                    const char* table = "LINES") {
     AppendTarget(table);
-    for (const auto& [name, value] : fields) tranfrm_->ORVTB->FieldByName(name).SetAsString(value);
-    return tranfrm_->CalcDerivedAmount(rule);
+    for (const auto& [name, value] : fields) run_->ORVTB->FieldByName(name).SetAsString(value);
+    return run_->CalcDerivedAmount(rule);
   }
 };
 
@@ -92,7 +92,7 @@ TEST_F(Amounts, DerivedAmounts) {
 
 TEST_F(Amounts, ADivisorOfZeroAndAClosedHeaderTableEndTheRun) {
   EXPECT_THROW(Derived("@INVAMT_L", {{"DOCNO", "BAD"}, {"AMOUNT_L", "100"}}), rtl::EZeroDivide);
-  tranfrm_->UNPR->Close();
+  run_->UNPR->Close();
   EXPECT_ERROR(Derived("@INVAMT_L", {{"DOCNO", "IN7"}}), rtl::EDatabaseError, "table HEAD", "is closed: cannot search");
   EXPECT_EQ(Derived("@XQUAN", {{"QUAN", "1"}, {"UNRATIO", "2"}}), C("2"));
 }
@@ -106,23 +106,7 @@ TEST_F(Amounts, DiscountChains) {
       {"0.125", "0.25", "-0.12"},
   };
   for (const auto& [amount, text, result] : cases)
-    EXPECT_EQ(tranfrm_->ApplyDiscount(text, C(amount)), C(result)) << amount << " " << text;
-}
-
-TEST_F(Amounts, SplitTextKeepsEveryItem) {
-  const std::pair<const char*, std::vector<AnsiString>> cases[] = {
-      {"A;B", {"A", "B"}}, {"A;;B", {"A", "", "B"}}, {"A;", {"A", ""}},
-      {";", {"", ""}},     {"", {""}},               {" A ; B", {" A ", " B"}},
-  };
-  for (const auto& [text, items] : cases) {
-    rtl::TStringList list;
-    list.Add("kept");
-    tranfrm_->SplitText(text, ";", list);
-    std::vector<AnsiString> got;
-    for (int i = 1; i < list.Count(); ++i) got.push_back(list.Get(i));
-    EXPECT_EQ(list.Get(0), "kept");
-    EXPECT_EQ(got, items) << text;
-  }
+    EXPECT_EQ(run_->ApplyDiscount(text, C(amount)), C(result)) << amount << " " << text;
 }
 
 }  // namespace

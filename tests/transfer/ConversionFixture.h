@@ -1,12 +1,13 @@
 #pragma once
-// A headless transfer window set up for the conversion steps: a DOS data folder of the tests'
-// own tables, a target database built from a schema text and connected, and MAP.mdb with the
-// tests' mapping rows.
+// A transfer run without its window, set up for the conversion steps: a DOS data folder of the
+// tests' own tables, a target database built from a schema text and connected, and MAP.mdb
+// with the tests' mapping rows.
 #include <string>
 #include <vector>
 
 #include "platform/db/DAOTable.h"
 #include "platform/rtl/Files.h"
+#include "tests/transfer/RecordingRun.h"
 #include "tests/transfer/TransferFixture.h"
 #include "tools/xbasewriter/DbfWriter.h"
 
@@ -28,19 +29,23 @@ class ConversionFixture : public TransferFixture {
  protected:
   using Rows = std::vector<std::vector<rtl::AnsiString>>;
 
-  // MAP.mdb from ROWS, the windows, the DOS folder given to DosLabel, ADBF and A2DBF.
-  void CreateWindow(const std::string& mapRows = "") {
+  void TearDown() override {
+    run_.reset();
+    TransferFixture::TearDown();
+  }
+  // MAP.mdb from ROWS, the run, the DOS folder given to it, to ADBF and to A2DBF.
+  void CreateRun(const std::string& mapRows = "") {
     MakeMap(mapRows);
-    CreateWindows();
+    run_ = std::make_unique<RecordingTransferRun>();
     rtl::ForceDirectories(kDosFolder);
-    tranfrm_->DosLabel->SetCaption(kDosFolder);
-    tranfrm_->ADBF->SetDatabaseName(kDosFolder);
-    tranfrm_->A2DBF->SetDatabaseName(kDosFolder);
+    run_->dosFolder = kDosFolder;
+    run_->ADBF->SetDatabaseName(kDosFolder);
+    run_->A2DBF->SetDatabaseName(kDosFolder);
   }
   void ConnectTarget(const std::string& schema) {
     BuildDatabase(kTargetFile, schema);
-    tranfrm_->ORVMDB->SetDatabaseName(kTargetFile);
-    tranfrm_->ORVMDB->SetConnected(true);
+    run_->ORVMDB->SetDatabaseName(kTargetFile);
+    run_->ORVMDB->SetConnected(true);
   }
   // NAME.DBF in the DOS folder; a row whose first value is "*" is written marked deleted.
   void WriteDbf(const std::string& name, std::vector<xbase::FieldDef> fields, const std::vector<std::vector<std::string>>& rows) const {
@@ -53,36 +58,38 @@ class ConversionFixture : public TransferFixture {
     writer.Finish();
   }
   void OpenDos(const std::string& name) {
-    tranfrm_->ADBF->Close();
-    tranfrm_->ADBF->SetTableName(name);
-    tranfrm_->ADBF->Open();
+    run_->ADBF->Close();
+    run_->ADBF->SetTableName(name);
+    run_->ADBF->Open();
   }
   // ORVTB on TABLE with a new row appended.
   void AppendTarget(const std::string& table) {
-    tranfrm_->ORVTB->Close();
-    tranfrm_->ORVTB->SetTableName(table);
-    tranfrm_->ORVTB->Open();
-    tranfrm_->ORVTB->Append();
+    run_->ORVTB->Close();
+    run_->ORVTB->SetTableName(table);
+    run_->ORVTB->Open();
+    run_->ORVTB->Append();
   }
   void OpenHeader(const std::string& table, const std::string& index) {
-    tranfrm_->UNPR->Close();
-    tranfrm_->UNPR->SetTableName(table);
-    tranfrm_->UNPR->SetIndexName(index);
-    tranfrm_->UNPR->Open();
+    run_->UNPR->Close();
+    run_->UNPR->SetTableName(table);
+    run_->UNPR->SetIndexName(index);
+    run_->UNPR->Open();
   }
   // The rows of TABLE in the target, each as the texts of FIELDS.
   Rows TargetRows(const std::string& table, const std::vector<const char*>& fields) {
-    return ReadRows(*tranfrm_->ORVMDB, table, fields);
+    return ReadRows(*run_->ORVMDB, table, fields);
   }
   // The field map as its rows' texts, row 1 to the last.
   Rows MapCells() const {
     Rows rows;
-    for (int r = 1; r < tranfrm_->GRID->RowCount(); ++r) {
+    for (int r = 1; r < run_->fieldMap.RowCount(); ++r) {
       rows.emplace_back();
-      for (int c = 0; c < 5; ++c) rows.back().push_back(tranfrm_->GRID->Cells(c, r));
+      for (int c = 0; c < 5; ++c) rows.back().push_back(run_->fieldMap.Cells(c, r));
     }
     return rows;
   }
+
+  std::unique_ptr<RecordingTransferRun> run_;
 };
 
 }  // namespace transfer_test

@@ -92,12 +92,6 @@ FIELD DISC CURRENCY
 FIELD DEBTAMT CURRENCY
 )";
 
-const TableSetUp kAptr{"APTR", "APTR", "EXPTAIL", "", true};
-const TableSetUp kCachpay{"CACHPAY", "CACHPAY", "EXPTAIL", "DOCNO", false};
-const TableSetUp kArtr{"ARTR", "ARTR", "REMARK", "", true};
-const TableSetUp kBktr{"BKTR", "BKTR", "BKKTRAN", "PRIMARYKEY", true};
-const TableSetUp kArpayhd{"ARPAYHD", "ARPAYHD", "", "", false, "ARPAY.DBF", "ARPAY.NTX", true};
-
 class DocumentRules : public TableRuleFixture {
  protected:
   void SetUp() override {
@@ -105,16 +99,6 @@ class DocumentRules : public TableRuleFixture {
     MakeCompany(kCompany);
   }
 };
-
-TEST_F(DocumentRules, RightText) {
-  struct Case {
-    const char* text;
-    int count;
-    const char* expected;
-  } cases[] = {{"ABC", 1, "C"}, {"ABC", 2, "BC"}, {"ABC", 3, "ABC"}, {"ABC", 5, "ABC"},
-               {"ABC", 0, ""},  {"ABC", -1, ""},  {"", 0, ""},       {"", 3, ""}};
-  for (const Case& c : cases) EXPECT_EQ(form().RightText(c.text, c.count), c.expected) << c.text << " " << c.count;
-}
 
 TEST_F(DocumentRules, PaDocumentsAreRenumberedInTheirFiveTables) {
   const AnsiString former = T("เลขที่เอกสารเดิม = ");
@@ -134,7 +118,7 @@ TEST_F(DocumentRules, PaDocumentsAreRenumberedInTheirFiveTables) {
       {"CASHDET", "PA77", "APp77", ""},
   };
   for (const Case& c : cases) {
-    Begin({c.dbf, c.dbf});
+    Begin(c.dbf);
     Convert({{"DOCNO", c.docno}});
     End();
     if (AnsiString(c.dbf) == "GLTRHD")
@@ -166,7 +150,7 @@ TEST_F(DocumentRules, PurchaseDocumentsWriteTheirExpenseRowWithTheVatSplit) {
   std::vector<std::vector<std::string>> records;
   for (const auto& g : glids) records.push_back({"AP", g});
   MakeDosTable("APTR", {{"DOCNO", 'C', 15}, {"GLID", 'C', 10}}, records);
-  Begin(kAptr);
+  Begin("APTR");
   int n = 0;
   for (const Case& c : cases) {
     const AnsiString docno = "AP" + rtl::IntToStr(++n);
@@ -200,7 +184,7 @@ TEST_F(DocumentRules, PurchaseDocumentsWriteTheirExpenseRowWithTheVatSplit) {
 
 TEST_F(DocumentRules, OnlyApDocumentsOfAptrWriteAnExpenseRow) {
   MakeDosTable("APTR", {{"DOCNO", 'C', 15}, {"GLID", 'C', 10}}, {{"RC1", "1"}, {"XP1", "1"}, {"PA123", "1"}});
-  Begin(kAptr);
+  Begin("APTR");
   for (const char* docno : {"RC1", "XP1", "PA123"}) Convert({{"DOCNO", docno}, {"AMOUNT_B", "100"}, {"AMOUNT_D", "107"}});
   End();
   EXPECT_TRUE(Read("EXPTAIL", {"DOCNO"}).empty());
@@ -209,7 +193,7 @@ TEST_F(DocumentRules, OnlyApDocumentsOfAptrWriteAnExpenseRow) {
 
 TEST_F(DocumentRules, ARefusedPurchaseDocumentKeepsItsExpenseRow) {
   MakeDosTable("APTR", {{"DOCNO", 'C', 15}, {"GLID", 'C', 10}}, {{"AP1", "51"}, {"AP1", "52"}});
-  Begin(kAptr);
+  Begin("APTR");
   EXPECT_TRUE(Convert({{"DOCNO", "AP1"}, {"AMOUNT_B", "10"}, {"AMOUNT_D", "10"}}));
   EXPECT_FALSE(Convert({{"DOCNO", "AP1"}, {"AMOUNT_B", "20"}, {"AMOUNT_D", "20"}}));
   End();
@@ -222,7 +206,7 @@ TEST_F(DocumentRules, CashPaymentTakesTheInvoiceAmountAndVat) {
     const char* cashPay;
     const char* expectedAmountD;
   } cases[] = {{"5", "107"}, {"-1", "107"}, {"0.0001", "107"}, {"0", "50"}, {"", "50"}};
-  Begin(kArtr);
+  Begin("ARTR");
   int n = 0;
   for (const Case& c : cases)
     Convert({{"DOCNO", "AR" + rtl::IntToStr(++n)}, {"CASHPAY", c.cashPay}, {"INVAMT", "100"}, {"VATAMT", "7"},
@@ -233,7 +217,7 @@ TEST_F(DocumentRules, CashPaymentTakesTheInvoiceAmountAndVat) {
 
   // In APTR the expense row and AMOUNT_B keep the amount from before.
   MakeDosTable("APTR", {{"DOCNO", 'C', 15}, {"GLID", 'C', 10}}, {{"AP9", "1"}});
-  Begin(kAptr);
+  Begin("APTR");
   Convert({{"DOCNO", "AP9"}, {"CASHPAY", "5"}, {"INVAMT", "100"}, {"VATAMT", "0"}, {"AMOUNT_B", "50"}, {"AMOUNT_D", "50"}});
   End();
   EXPECT_EQ(Read("APTR", {"AMOUNT_B", "AMOUNT_D"}), (Rows{{"50", "100"}}));
@@ -242,7 +226,7 @@ TEST_F(DocumentRules, CashPaymentTakesTheInvoiceAmountAndVat) {
 
 TEST_F(DocumentRules, InvoicesWriteOneRemarkRowHoldingTheirNumber) {
   Insert("REMARK", {{"DOCNO", "OLD"}});
-  Begin(kArtr);
+  Begin("ARTR");
   for (const char* docno : {"IV001", "AR002", "XR003", "iv004", "IV005"}) Convert({{"DOCNO", docno}});
   End();
   EXPECT_EQ(Read("REMARK", {"DOCNO", "REMARK1"}), (Rows{{"IV001", ""}, {"IV005", ""}}));
@@ -252,8 +236,8 @@ TEST_F(DocumentRules, CashExpenseHeadersCompleteTheirExpenseRows) {
   for (const char* amount : {"100", "200", "300"})
     Insert("EXPTAIL", {{"DOCNO", "APp0001"}, {"AMOUNT", amount}, {"AMOUNT_L", amount}});
   Insert("EXPTAIL", {{"DOCNO", "APp0002"}, {"AMOUNT", "50"}, {"AMOUNT_L", "50"}, {"ACCID", "OTHER"}});
-  form().FHasCashExpense = false;
-  Begin(kCachpay);
+  run().FHasCashExpense = false;
+  Begin("CACHPAY");
   Convert({{"DOCNO", "PA0001"},
            {"DATEDOC", "31/01/2003"},
            {"ACCID", "V9"},
@@ -269,7 +253,7 @@ TEST_F(DocumentRules, CashExpenseHeadersCompleteTheirExpenseRows) {
            {"INVAMT", "1"}});
   Convert({{"DOCNO", "APp0003"}, {"VATAMT", "7"}, {"AMOUNT_B", "9"}, {"AMOUNT_D", "9"}});
   End();
-  EXPECT_TRUE(form().FHasCashExpense);
+  EXPECT_TRUE(run().FHasCashExpense);
   EXPECT_EQ(Read("CACHPAY", {"DOCNO", "AMOUNT_B", "AMOUNT_D", "INVAMT"}),
             (Rows{{"APp0001", "642", "642", "600"}, {"APp0003", "0", "0", "-7"}}));
   EXPECT_EQ(Read("EXPTAIL", {"DOCNO", "DATEDOC", "VATDATE", "ACCID", "TAXNO", "DPTID", "JOBNO", "VATPERIOD", "AMOUNT",
@@ -282,7 +266,7 @@ TEST_F(DocumentRules, CashExpenseHeadersCompleteTheirExpenseRows) {
 
 TEST_F(DocumentRules, CashExpenseRowsWithVatIncludedKeepTheirAmount) {
   Insert("EXPTAIL", {{"DOCNO", "CP1"}, {"AMOUNT", "1070"}, {"AMOUNT_L", "1070"}});
-  Begin(kCachpay);
+  Begin("CACHPAY");
   Convert({{"DOCNO", "CP1"}, {"VAT", "7"}, {"VATAMT", "70"}, {"TAXTYPE", "01"}});
   End();
   EXPECT_EQ(Read("EXPTAIL", {"VATAMT", "INVAMT", "AMOUNT_L"}), (Rows{{"70", "1000", "1070"}}));
@@ -290,7 +274,7 @@ TEST_F(DocumentRules, CashExpenseRowsWithVatIncludedKeepTheirAmount) {
 }
 
 TEST_F(DocumentRules, BankTransactions) {
-  Begin(kBktr);
+  Begin("BKTR");
   Convert({{"DOCNO", "BK1"}, {"TRTYPE", "AC"}, {"DESC", "first"}});
   Convert({{"DOCNO", "BK2"}, {"TRTYPE", "AR"}, {"DESC", "Branch"}});
   Convert({{"DOCNO", "PA3"},
@@ -327,7 +311,7 @@ TEST_F(DocumentRules, PaymentHeadersTakeTheirFirstDetailRowAndTheDebtOfAll) {
                 {"BR008", "8", "0", "0", "0", "8", "8"}});
   MakeDosIndex("ARPAY.NTX", "DOCNO", 15,
                {"BR002", "BR001", "BR001", "BR003", "BR004", "BR005", "BR001", "BR006", "BR008"});
-  Begin(kArpayhd);
+  Begin("ARPAYHD");
   for (const char* docno : {"BR001", "BR002", "BR003", "BR004", "BR005", "BR006", "BR007", "BR00", "BR009"})
     Convert({{"DOCNO", docno}, {"TAXPAID", "9"}, {"RECAMT", "-1"}});
   End();

@@ -1,4 +1,4 @@
-// The field map: which mapping rows of a DOS table reach GRID, and how GRID is emptied.
+// The field map: which mapping rows of a DOS table reach it, and how it is emptied.
 #include "platform/rtl/CodePage874.h"
 #include "tests/transfer/ConversionFixture.h"
 
@@ -11,7 +11,7 @@ class FieldMap : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    CreateWindow(MapRow("APMST", "ACCID", "APMST", "ACCID", "T") +      // another table before
+    CreateRun(MapRow("APMST", "ACCID", "APMST", "ACCID", "T") +      // another table before
                  MapRow("ARMST", "ACCID", "ARMST", "ACCID", "T") +      // loaded
                  MapRow("ARMST", "MISSING", "ARMST", "NAME", "T") +     // no such DOS field
                  MapRow("ARMST", "@GROUP", "ARMST", "GROUP", "T") +     // a rule name
@@ -24,12 +24,12 @@ class FieldMap : public ConversionFixture {
     WriteDbf("ARMST", {{"ACCID", 'C', 10, 0}, {"NAME", 'C', 20, 0}}, {{"A1", "N"}});
     WriteDbf("SALEMST", {{"SALEID", 'C', 10, 0}}, {{"S1"}});
     WriteDbf("ZZZ", {{"Y", 'C', 10, 0}}, {{"S1"}});
-    tranfrm_->OpenMappingTable();
+    run_->OpenMappingTable();
   }
   void Load(const std::string& table) {
     OpenDos(table);
-    tranfrm_->ClearMapGrid();
-    tranfrm_->LoadFieldMap(table);
+    run_->ClearMapGrid();
+    run_->LoadFieldMap(table);
   }
 };
 
@@ -40,15 +40,15 @@ TEST_F(FieldMap, LoadsTheTablesRowsInOrderAndEndsWithOneEmptyRow) {
                               {"", "CREDIT", "I", "", "0"},
                               {"", "KIND", "T", "AR", ""},
                               {"", "", "", "", ""}}));
-  EXPECT_EQ(tranfrm_->GRID->RowCount(), 6);
+  EXPECT_EQ(run_->fieldMap.RowCount(), 6);
   // The load stops on the first row of the next table, whose case differs.
-  EXPECT_EQ(tranfrm_->MAP->FieldByName("DBF").AsString(), "armst");
+  EXPECT_EQ(run_->MAP->FieldByName("DBF").AsString(), "armst");
 }
 
 TEST_F(FieldMap, AFieldMissingInTheLastRowIsIgnoredAndTheLoadEnds) {
   Load("ZZZ");
   EXPECT_EQ(MapCells(), (Rows{{"", "", "", "", ""}}));
-  EXPECT_EQ(tranfrm_->GRID->RowCount(), 2);
+  EXPECT_EQ(run_->fieldMap.RowCount(), 2);
 }
 
 TEST_F(FieldMap, ASmallerTableAfterALargerOneLeavesNoEarlierText) {
@@ -60,7 +60,7 @@ TEST_F(FieldMap, ASmallerTableAfterALargerOneLeavesNoEarlierText) {
 TEST_F(FieldMap, ANameAboveEveryRowLoadsNothing) {
   WriteDbf("ZZZZ", {{"Y", 'C', 10, 0}}, {{"S1"}});
   Load("ZZZZ");
-  EXPECT_EQ(tranfrm_->GRID->RowCount(), 2);
+  EXPECT_EQ(run_->fieldMap.RowCount(), 2);
   EXPECT_EQ(MapCells(), (Rows{{"", "", "", "", ""}}));
 }
 
@@ -70,10 +70,10 @@ TEST_F(MappingLayout, ANewdbOfAnotherLayoutIsRefusedWhenOpened) {
   std::string schema = MapSchema();
   schema.replace(schema.find("CONSTANT TEXT 255"), 17, "CONSTANT TEXT 50");
   BuildDatabase(rtl::FromUtf8(workDir_ + "/MAP.mdb"), schema);
-  CreateWindows();
-  EXPECT_THROW(tranfrm_->OpenMappingTable(), rtl::EDatabaseError);
-  EXPECT_THROW(tranfrm_->OpenMappingTable(), rtl::EDatabaseError);
-  EXPECT_FALSE(tranfrm_->MAP->Active());
+  RecordingTransferRun run;
+  EXPECT_THROW(run.OpenMappingTable(), rtl::EDatabaseError);
+  EXPECT_THROW(run.OpenMappingTable(), rtl::EDatabaseError);
+  EXPECT_FALSE(run.MAP->Active());
 }
 
 }  // namespace

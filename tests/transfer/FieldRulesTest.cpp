@@ -61,13 +61,13 @@ class FieldRules : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    CreateWindow();
+    CreateRun();
     ConnectTarget(kTargetSchema);
   }
   // The DOS record SRC with the given field values (defaults for the rest).
   void Dos(const std::string& text = "", const std::string& refflag = "", const std::string& dateDue = "",
            const std::string& trtype = "", const std::string& number = "") {
-    tranfrm_->ADBF->Close();
+    run_->ADBF->Close();
     WriteDbf("SRC",
              {{"TAXTYPE", 'C', 3, 0}, {"CASH", 'C', 3, 0}, {"GROUP", 'C', 5, 0}, {"REFFLAG", 'C', 2, 0},
               {"DATE_DUE", 'C', 20, 0}, {"TRTYPE", 'C', 3, 0}, {"ACCID", 'C', 10, 0}, {"TXT", 'C', 10, 0},
@@ -77,8 +77,8 @@ class FieldRules : public ConversionFixture {
   }
   // The field map, then the loop on a fresh target record (SETUP writes fields before it).
   void Run(const std::vector<MapLine>& lines, const std::function<void(db::TDAOTable&)>& setup = {}) {
-    tranfrm_->ClearMapGrid();
-    TODataGrid& grid = *tranfrm_->GRID;
+    run_->ClearMapGrid();
+    TFieldMapCells& grid = run_->fieldMap;
     grid.SetRowCount(static_cast<int>(lines.size()) + 2);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const MapLine& l = lines[i];
@@ -90,10 +90,10 @@ class FieldRules : public ConversionFixture {
       grid.SetCells(4, row, l.constantI);
     }
     AppendTarget("T");
-    if (setup) setup(*tranfrm_->ORVTB);
-    tranfrm_->ApplyFieldMap();
+    if (setup) setup(*run_->ORVTB);
+    run_->ApplyFieldMap();
   }
-  db::TField& Out(const char* field) { return tranfrm_->ORVTB->FieldByName(field); }
+  db::TField& Out(const char* field) { return run_->ORVTB->FieldByName(field); }
 };
 
 TEST_F(FieldRules, TypedCopiesFallBackToTheirDefaults) {
@@ -145,13 +145,6 @@ TEST_F(FieldRules, TaxTypeCashAndGroupReadTheDosFieldNamedLikeTheTarget) {
   EXPECT_ERROR(Run({{"@TAXTYPE", "ID", "T"}}), rtl::EDatabaseError, "Field 'ID' not found in", "SRC.DBF");
 }
 
-TEST_F(FieldRules, MapGroupCode) {
-  const std::pair<const char*, const char*> cases[] = {{"A11", "A01"}, {"A15", "A05"}, {"A21", "A10"}, {"A22", "A12"},
-                                                       {"A24", "A14"}, {"A16", "A16"}, {"A01", "A01"}, {"a11", "a11"},
-                                                       {"", ""}};
-  for (const auto& [code, group] : cases) EXPECT_EQ(tranfrm_->MapGroupCode(code), group) << code;
-}
-
 TEST_F(FieldRules, VatPeriodOfTheDocumentDate) {
   Dos();
   const std::pair<rtl::TDateTime, const char*> cases[] = {
@@ -183,7 +176,7 @@ TEST_F(FieldRules, TransactionTypeFromTheHeaderFlag) {
         [](db::TDAOTable& t) { t.FieldByName("TRTYPE").SetAsString("--"); });
     EXPECT_EQ(Out("TRTYPE").AsString(), type) << docno;
   }
-  tranfrm_->UNPR->Close();
+  run_->UNPR->Close();
   EXPECT_ERROR(Run({{"@TRTYPE", "TXT", "T"}}), rtl::EDatabaseError, "table ARTR", "is closed: cannot search");
 }
 
@@ -235,10 +228,10 @@ TEST_F(FieldRules, ItemTextsFromTheConvertedItems) {
   Run({{"", "ID", "", "P1"}, {"@INVDESC", "TXT", "T"}, {"@INVUNIT", "CASH", "T"}});
   EXPECT_EQ(Out("TXT").AsString(), "Pencil");
   EXPECT_EQ(Out("CASH").AsString(), "BOX");
-  EXPECT_TRUE(tranfrm_->TTMP->Active());
+  EXPECT_TRUE(run_->TTMP->Active());
   Run({{"", "ID", "", "P9"}, {"@INVDESC", "TXT", "T", ""}});
   EXPECT_EQ(Out("TXT").AsString(), "");
-  EXPECT_EQ(tranfrm_->LookupInventoryText("@OTHER"), "");
+  EXPECT_EQ(run_->LookupInventoryText("@OTHER"), "");
 }
 
 TEST_F(FieldRules, DiscountAndAmountAfterDiscount) {

@@ -51,15 +51,15 @@ TEST_F(LotIn, ReceiptsBecomeLotsInTheIndexOrder) {
   Card("RR1", "01", "B", "1", "12", "3.25");
   Card("RR2", "00", "C", "4", "4");
   Card("RR3", "01", "A", "2", "24");
-  form().BuildLotIn();
+  run().BuildLotIn();
   EXPECT_EQ(Lots(), (Rows{{"01", "C", "10/01/2002", "RR2", "2", "4", "2", "0", "N"},
                           {"01", "A", "10/01/2002", "RR3", "2", "24", "2", "0", "N"},
                           {"01", "B", "10/01/2002", "RR1", "2", "12", "3.25", "0", "N"}}));
-  EXPECT_EQ(form().ORVTB->TableName(), "LOTIN");
-  EXPECT_TRUE(form().ORVTB->Active());
-  EXPECT_EQ(form().UNPR->TableName(), "INVCARD");
-  EXPECT_EQ(form().UNPR->IndexName(), "COST");
-  EXPECT_TRUE(form().UNPR->Active());
+  EXPECT_EQ(run().ORVTB->TableName(), "LOTIN");
+  EXPECT_TRUE(run().ORVTB->Active());
+  EXPECT_EQ(run().UNPR->TableName(), "INVCARD");
+  EXPECT_EQ(run().UNPR->IndexName(), "COST");
+  EXPECT_TRUE(run().UNPR->Active());
 }
 
 TEST_F(LotIn, RowsThatAreNoReceiptsArePassedOver) {
@@ -78,7 +78,7 @@ TEST_F(LotIn, RowsThatAreNoReceiptsArePassedOver) {
     Card("B1", "00", "X", "1", "1");
     Card("C1", "02", "X", "1", "1");
     Card("D1", "01", "X", "1", "1");
-    form().BuildLotIn();
+    run().BuildLotIn();
     std::vector<AnsiString> lots;
     for (const auto& row : Lots()) lots.push_back(row[3]);
     EXPECT_EQ(lots, c.lots);
@@ -92,7 +92,7 @@ TEST_F(LotIn, ReceiptsAfterAnOutRowInTheIndexOrderAreKept) {
   Insert("INVCARD", {{"DOCNO", "IV1"}, {"DATEDOC", "20/01/2002"}, {"ID", "A"}, {"LOCID", "01"}, {"TRTYPE", "02"}});
   Card("BEG1", "00", "B", "5", "5");
   Card("RR1", "01", "B", "1", "12", "3.25");
-  form().BuildLotIn();
+  run().BuildLotIn();
   EXPECT_EQ(Lots(), (Rows{{"01", "A", "10/01/2002", "BEG1", "2", "10", "2", "0", "N"},
                           {"01", "B", "10/01/2002", "BEG1", "2", "5", "2", "0", "N"},
                           {"01", "B", "10/01/2002", "RR1", "2", "12", "3.25", "0", "N"}}));
@@ -101,25 +101,25 @@ TEST_F(LotIn, ReceiptsAfterAnOutRowInTheIndexOrderAreKept) {
 TEST_F(LotIn, AnEmptyStockCardEmptiesTheLots) {
   MakeCompany(Company());
   for (const char* docno : {"L1", "L2", "L3"}) Insert("LOTIN", {{"DOCNO", docno}});
-  form().BuildLotIn();
+  run().BuildLotIn();
   EXPECT_TRUE(Lots().empty());
 }
 
 TEST_F(LotIn, OpeningRowsAndTransfersInAreTheLots) {
   MakeCompany(Company());
-  form().FAccMonth = 1;
-  form().FOpeningDate = rtl::EncodeDate(2002, 1, 1);
+  run().FAccMonth = 1;
+  run().FOpeningDate = rtl::EncodeDate(2002, 1, 1);
   MakeDosTable("INVLOC", {{"ID", 'C', 10}, {"BEG_1", 'N', 12, 2}, {"COST_1", 'N', 12, 4}},
                {{"ITEM1", "10", "2.5"}, {"ITEM2", "0", "1"}});
-  Begin({"INVLOC", "INVLOC", "INVCARD", "", true});
+  Begin("INVLOC");
   Convert({{"ID", "ITEM1"}, {"LOCID", "01"}});
   Convert({{"ID", "ITEM2"}, {"LOCID", "01"}});
   End();
-  Begin({"TRANSFER", "TRANSFER", "INVCARD", "", false});
+  Begin("TRANSFER");
   Convert({{"DOCNO", "TF1"}, {"DATEDOC", "05/02/2002"}, {"ID", "ITEM1"}, {"LINE", "1"}, {"LOCIDFRM", "01"},
            {"LOCIDTO", "02"}, {"QUAN", "1"}, {"MQUAN", "6"}});
   End();
-  form().BuildLotIn();
+  run().BuildLotIn();
   // Opening rows, then the transfer's in row; the out row is passed over.
   EXPECT_EQ(Lots(), (Rows{{"01", "ITEM1", "01/01/2002", "BEG1", "1", "10", "2.5", "0", "N"},
                           {"01", "ITEM2", "01/01/2002", "BEG1", "1", "0", "1", "0", "N"},

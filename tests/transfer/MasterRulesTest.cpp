@@ -46,17 +46,13 @@ FIELD BANKID TEXT 10
 FIELD BEG_1 CURRENCY
 )";
 
-const TableSetUp kTransfer{"TRANSFER", "TRANSFER", "INVCARD", "", false};
-const TableSetUp kInvloc{"INVLOC", "INVLOC", "INVCARD", "", true};
-const TableSetUp kInvmst{"INVMST", "INVMST", "UNPR", "", true, "INVD2FRM.DBF", "INVD2FRM.NTX"};
-
 class MasterRules : public TableRuleFixture {
  protected:
   void SetUp() override {
     TableRuleFixture::SetUp();
     MakeCompany(kCompany);
-    form().FAccMonth = 1;
-    form().FOpeningDate = rtl::EncodeDate(2002, 1, 1);
+    run().FAccMonth = 1;
+    run().FOpeningDate = rtl::EncodeDate(2002, 1, 1);
   }
   // A DOS table NAME with the key field KEY and the opening columns of months 1 and 10.
   void MakeMonthTable(const std::string& name, const char* key, const std::vector<std::vector<std::string>>& records,
@@ -78,7 +74,7 @@ TEST_F(MasterRules, AssetCodesBecomeCodedTexts) {
       {"N", "3", T("N-ไม่คิด"), T("2-ลดยอด")},     {"m", "", T("N-ไม่คิด"), T("2-ลดยอด")},
       {"", "11", T("N-ไม่คิด"), T("2-ลดยอด")},     {"MM", " 1", T("N-ไม่คิด"), T("2-ลดยอด")},
   };
-  Begin({"FIXMST", "FIXMST"});
+  Begin("FIXMST");
   for (const Case& c : cases) Convert({{"CALTYPE", c.calType}, {"METHOD", c.method}});
   Convert({{"CALTYPE", T("M-ต่อเดือน")}, {"METHOD", "1"}});
   End();
@@ -91,7 +87,7 @@ TEST_F(MasterRules, AssetCodesBecomeCodedTexts) {
 
 TEST_F(MasterRules, StockTransfersWriteAnOutRowThenAnInRow) {
   Insert("INVCARD", {{"DOCNO", "BEG1"}, {"TRTYPE", "00"}});
-  Begin(kTransfer);
+  Begin("TRANSFER");
   Convert({{"DOCNO", "TF001"},
            {"DATEDOC", "05/02/2002"},
            {"DESC", T("โอนสินค้า")},
@@ -120,14 +116,14 @@ TEST_F(MasterRules, OpeningBalancesComeFromTheAccountingMonthsColumn) {
   } cases[] = {{1, "11.5"}, {10, "-100"}};
   MakeMonthTable("BANKMST", "BANKID", {{"B1", "11.50", "-100.00"}});
   for (const Case& c : cases) {
-    form().FAccMonth = c.month;
-    Begin({"BANKMST", "BANKMST"});
+    run().FAccMonth = c.month;
+    Begin("BANKMST");
     Convert({{"BANKID", "B1"}, {"BEG_1", "999"}});
     End();
     EXPECT_EQ(Read("BANKMST", {"BEG_1"}).back()[0], c.expected) << c.month;
   }
-  form().FAccMonth = 4;
-  Begin({"BANKMST", "BANKMST"});
+  run().FAccMonth = 4;
+  Begin("BANKMST");
   EXPECT_THROW(Convert({{"BANKID", "B1"}}), rtl::EDatabaseError);
 }
 
@@ -146,7 +142,7 @@ TEST_F(MasterRules, LedgerOpeningBalancesGoToTheSideOfTheirGroup) {
   std::vector<std::vector<std::string>> records;
   for (const Case& c : cases) records.push_back({"G", c.beg, "0"});
   MakeMonthTable("GLMST", "GLID", records);
-  Begin({"GLMST", "GLMST"});
+  Begin("GLMST");
   for (const Case& c : cases) Convert({{"GROUP", c.group}, {"BDEBIT", "77"}, {"BCREDIT", "77"}});
   End();
   const Rows rows = Read("GLMST", {"BEG_1", "BDEBIT", "BCREDIT", "GROUP"});
@@ -164,7 +160,7 @@ TEST_F(MasterRules, AccountGroupCodesAreTranslatedOnce) {
       {"A22", "A12"}, {"A23", "A13"}, {"A24", "A24"}, {"A10", "A10"}, {"B11", "B11"}, {"a11", "a11"}};
   std::vector<std::vector<std::string>> records(cases.size(), {"G", "0", "0"});
   MakeMonthTable("GLMST", "GLID", records);
-  Begin({"GLMST", "GLMST"});
+  Begin("GLMST");
   for (const auto& [found, written] : cases) Convert({{"GROUP", found}});
   End();
   const Rows rows = Read("GLMST", {"GROUP"});
@@ -176,7 +172,7 @@ TEST_F(MasterRules, LocationsGetTheirOpeningStockRow) {
                  {{"ITEM1", "10", "0", "2.5", "0"}, {"ITEM2", "0.5", "0", "0.0003", "0"}, {"ITEM3", "0", "4", "0", "9"}},
                  true);
   Insert("INVCARD", {{"DOCNO", "OLD"}});
-  Begin(kInvloc);
+  Begin("INVLOC");
   Convert({{"ID", "ITEM1"}, {"LOCID", "01"}, {"UNIT", "PCS"}});
   Convert({{"ID", "ITEM2"}, {"LOCID", "02"}, {"UNIT", "KG"}});
   Convert({{"ID", "ITEM3"}, {"LOCID", "01"}});
@@ -191,8 +187,8 @@ TEST_F(MasterRules, LocationsGetTheirOpeningStockRow) {
                   {"BEG1", "01/01/2002", "ITEM3", "0", "", "1", "01", "00", "0", "0", "0", "0", "0", ""}}));
 
   // Month 10 reads COST_10 as well.
-  form().FAccMonth = 10;
-  Begin(kInvloc);
+  run().FAccMonth = 10;
+  Begin("INVLOC");
   Convert({{"ID", "ITEM1"}});
   Convert({{"ID", "ITEM2"}});
   Convert({{"ID", "ITEM3"}});
@@ -209,7 +205,7 @@ TEST_F(MasterRules, ItemsGetTheirOtherDescriptionAndPriceRow) {
                {{"ITEM3", "L1", "L2", "L3", "L4", "L5 "}, {"ITEM1", "AB", "", "CD", "", ""}});
   MakeDosIndex("INVD2FRM.NTX", "ID", 10, {"ITEM3", "ITEM1"});
   Insert("UNPR", {{"ID", "OLD"}});
-  Begin(kInvmst);
+  Begin("INVMST");
   Convert({{"ID", "ITEM1"},
            {"UNIT_SAL", "BOX"},
            {"PER_SAL", "12"},
@@ -234,7 +230,7 @@ TEST_F(MasterRules, ARefusedItemKeepsItsPriceRow) {
   MakeDosTable("INVD2FRM", {{"ID", 'C', 10}, {"DESC1", 'C', 30}, {"DESC2", 'C', 30}, {"DESC3", 'C', 30},
                             {"DESC4", 'C', 30}, {"DESC5", 'C', 30}}, {{"ITEM9", "X", "", "", "", ""}});
   MakeDosIndex("INVD2FRM.NTX", "ID", 10, {"ITEM9"});
-  Begin(kInvmst);
+  Begin("INVMST");
   EXPECT_TRUE(Convert({{"ID", "ITEM1"}, {"UNIT_SAL", "A"}}));
   EXPECT_FALSE(Convert({{"ID", "ITEM1"}, {"UNIT_SAL", "B"}}));
   End();

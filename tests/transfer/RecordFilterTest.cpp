@@ -15,7 +15,7 @@ class RecordFilter : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    CreateWindow();
+    CreateRun();
   }
 };
 
@@ -64,10 +64,10 @@ TEST_F(RecordFilter, DropsRecordsByKeyAndDocumentKind) {
       {"ORDER", {kDocno}, {"OE1"}, false},
   };
   for (const FilterCase& c : cases) {
-    tranfrm_->ADBF->Close();
+    run_->ADBF->Close();
     WriteDbf(c.table, c.fields, {c.values});
     OpenDos(c.table);
-    EXPECT_EQ(tranfrm_->SkipSourceRecord(c.table), c.skipped) << c.table << " " << c.values[0];
+    EXPECT_EQ(run_->SkipSourceRecord(c.table), c.skipped) << c.table << " " << c.values[0];
   }
 }
 

@@ -4,8 +4,11 @@
 
 #include <map>
 
+#include "platform/db/DAODatabase.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Files.h"
+#include "tests/transfer/RecordingRun.h"
 #include "tests/transfer/TransferFixture.h"
 
 using rtl::AnsiString;
@@ -32,6 +35,27 @@ class SampleRun : public TransferFixture {
     EXPECT_EQ(modal.ShownWindows().back().text, T("โอนย้ายข้อมูลเรียบร้อย"));
   }
   std::size_t Count(const char* table) { return TableRows(kTarget, table, {}).size(); }
+  // Every row of every table of the target, each as the texts of all its fields.
+  std::map<AnsiString, std::vector<std::vector<AnsiString>>> Contents() const {
+    db::TDAODatabase database;
+    database.SetDatabaseName(kTarget);
+    database.Open();
+    rtl::TStringList tables;
+    database.GetTableNames(tables);
+    std::map<AnsiString, std::vector<std::vector<AnsiString>>> contents;
+    for (int i = 0; i < tables.Count(); ++i) {
+      db::TDAOTable table;
+      table.SetDatabase(&database);
+      table.SetTableName(tables.Get(i));
+      table.Open();
+      auto& rows = contents[tables.Get(i)];
+      for (table.First(); !table.Eof(); table.Next()) {
+        rows.emplace_back();
+        for (int f = 0; f < table.FieldCount(); ++f) rows.back().push_back(table.Fields(f).AsString());
+      }
+    }
+    return contents;
+  }
   // The row of TABLE whose KEY field holds VALUE, as the texts of FIELDS; empty when none.
   std::vector<AnsiString> Find(const char* table, const char* key, const AnsiString& value,
                                std::vector<const char*> fields) {
@@ -125,6 +149,29 @@ TEST_F(SampleRun, ASecondRunIntoTheSameTargetGivesTheSameTables) {
   RunAndExpectCompletion(2);
   EXPECT_EQ(modal.ShownWindows()[1].caption, "Confirm");
   ExpectFullRunCounts();
+}
+
+TEST_F(SampleRun, TheRunWithoutItsWindowWritesTheSameDatabase) {
+  for (const int choice : {1, 0}) {
+    SCOPED_TRACE(choice);
+    if (!tranfrm_) CreateWindows();
+    tranfrm_->RadioGroup1->SetItemIndex(choice);
+    RunAndExpectCompletion();
+    const auto throughTheWindow = Contents();
+    DestroyWindows();
+    ASSERT_TRUE(rtl::DeleteFile(kTarget));
+
+    auto run = std::make_unique<RecordingTransferRun>();
+    run->choice = choice;
+    run->Run();
+    EXPECT_EQ(run->messages, std::vector<AnsiString>{T("โอนย้ายข้อมูลเรียบร้อย")});
+    EXPECT_TRUE(run->startEnabled);
+    EXPECT_FALSE(run->busy);
+    run.reset();
+    EXPECT_EQ(Contents(), throughTheWindow);
+    EXPECT_GT(throughTheWindow.at("ARMST").size(), 0u);
+    ASSERT_TRUE(rtl::DeleteFile(kTarget));
+  }
 }
 
 }  // namespace

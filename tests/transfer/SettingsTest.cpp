@@ -40,7 +40,7 @@ class Settings : public ConversionFixture {
  protected:
   void SetUp() override {
     ConversionFixture::SetUp();
-    CreateWindow();
+    CreateRun();
     ConnectTarget(kSchema);
     Lists("DATASMPL;A;B;2003\r\n");
   }
@@ -58,14 +58,14 @@ class Settings : public ConversionFixture {
 TEST_F(Settings, WritesTheSettingsTheYearAndTheTypeLists) {
   Config("SCOMPANY;\"Quoted\"\r\nSVATTYPE;1\r\nSVAT;7\r\nSGLCAL;1\r\nSSCASH; 2 \r\nSCOSTUSE;1\r\nSACCMTH;4\r\n"
          "scompany;lower\r\n SCOMPANY;blank\r\nUNKNOWN\r\n\r\n");
-  tranfrm_->TransferSettings();
+  run_->TransferSettings();
   EXPECT_EQ(TargetRows("CONFIG", {"COMPNAME", "TAXTYPE", "COMVAT", "GLTYPE", "CASH", "COSTTYPE", "ACCMTH", "ACCYR",
                                   "SFIRSTEND", "COSTLOCID"}),
             (Rows{{"Quoted", "01", "7", "02", "02", "03", "4", "2003", "True", "01"}}));
-  EXPECT_EQ(tranfrm_->FDosParentDir, kParent);
-  EXPECT_EQ(tranfrm_->FAccYear, 2003);
-  EXPECT_EQ(tranfrm_->FAccMonth, 4);
-  EXPECT_EQ(tranfrm_->FOpeningDate, rtl::EncodeDate(2003, 4, 1));
+  EXPECT_EQ(run_->FDosParentDir, kParent);
+  EXPECT_EQ(run_->FAccYear, 2003);
+  EXPECT_EQ(run_->FAccMonth, 4);
+  EXPECT_EQ(run_->FOpeningDate, rtl::EncodeDate(2003, 4, 1));
   EXPECT_EQ(TargetRows("ISTABLE", {"TYPE", "TYPEID", "DESC"}), (Rows{{"LO", "01", "store"},
                                                                     {"GX", "3", "kept"},
                                                                     {"", "4", "no type"},
@@ -73,7 +73,7 @@ TEST_F(Settings, WritesTheSettingsTheYearAndTheTypeLists) {
                                                                     {"GI", "", "No code"},
                                                                     {"AR", "A1", "Credit"},
                                                                     {"FX", "F1", " Building "}}));
-  EXPECT_FALSE(tranfrm_->ORVTB->Active());
+  EXPECT_FALSE(run_->ORVTB->Active());
 }
 
 TEST_F(Settings, ValuesAreUnquotedAndTrimmed) {
@@ -83,7 +83,7 @@ TEST_F(Settings, ValuesAreUnquotedAndTrimmed) {
   };
   for (const auto& [line, name] : cases) {
     Config(std::string(line) + "\r\n");
-    tranfrm_->TransferSettings();
+    run_->TransferSettings();
     EXPECT_EQ(ConfigField("COMPNAME"), name) << line;
   }
 }
@@ -96,7 +96,7 @@ TEST_F(Settings, CodeMappings) {
   };
   for (const auto& [line, field, value] : cases) {
     Config(std::string(line) + "\r\n");
-    tranfrm_->TransferSettings();
+    run_->TransferSettings();
     EXPECT_EQ(ConfigField(field), value) << line;
   }
 }
@@ -110,20 +110,20 @@ TEST_F(Settings, TheYearOfTheCompanyFolder) {
   Config("SACCMTH;1\r\n");
   for (const auto& [dbfpro, year] : cases) {
     Lists(dbfpro);
-    tranfrm_->TransferSettings();
-    EXPECT_EQ(tranfrm_->FAccYear, year) << dbfpro;
+    run_->TransferSettings();
+    EXPECT_EQ(run_->FAccYear, year) << dbfpro;
     EXPECT_EQ(ConfigField("ACCYR"), rtl::IntToStr(year));
   }
   // No line for the folder: the year found before stays, the field keeps its value.
   Lists("OTHER;A;B;1990\r\n");
-  tranfrm_->TransferSettings();
-  EXPECT_EQ(tranfrm_->FAccYear, 2005);
-  EXPECT_EQ(tranfrm_->FOpeningDate, rtl::EncodeDate(2005, 1, 1));
+  run_->TransferSettings();
+  EXPECT_EQ(run_->FAccYear, 2005);
+  EXPECT_EQ(run_->FOpeningDate, rtl::EncodeDate(2005, 1, 1));
 }
 
 TEST_F(Settings, TheParentsConfigServesWhenTheFolderHasNone) {
   WriteFile(AnsiString(kParent) + "\\CONFIG.DAT", "SCOMPANY;Parent\r\n");
-  tranfrm_->TransferSettings();
+  run_->TransferSettings();
   EXPECT_EQ(ConfigField("COMPNAME"), "Parent");
 }
 
@@ -138,21 +138,11 @@ TEST_F(Settings, FailuresEndTheStepBeforeTheRowIsPosted) {
   for (const auto& [text, what] : cases) {
     Config(std::string("SCOMPANY;Changed\r\n") + text);
     SCOPED_TRACE(text);
-    EXPECT_ERROR(tranfrm_->TransferSettings(), rtl::Exception, what);
+    EXPECT_ERROR(run_->TransferSettings(), rtl::Exception, what);
     EXPECT_EQ(ConfigField("COMPNAME"), "Template") << what;
   }
   rtl::DeleteFile(AnsiString(kDosFolder) + "\\CONFIG.DAT");
-  EXPECT_THROW(tranfrm_->TransferSettings(), rtl::EInOutError);
-}
-
-TEST_F(Settings, ParentFolder) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\ORV45C\\DATASMPL", "C:\\ORV45C"}, {"C:\\", "C:"}, {"DATA", ""}, {"\\DATA", ""}, {"A\\B\\", "A"},
-      {"C:\\DOS\\ORVDOS\\COMPA\\", "C:\\DOS\\ORVDOS"}, {"C:\\ORV45C\\\\", "C:"}};
-  for (const auto& [folder, parent] : cases) {
-    tranfrm_->DosLabel->SetCaption(folder);
-    EXPECT_EQ(tranfrm_->GetDosParentDir(), parent) << folder;
-  }
+  EXPECT_THROW(run_->TransferSettings(), rtl::EInOutError);
 }
 
 }  // namespace

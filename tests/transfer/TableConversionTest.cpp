@@ -48,7 +48,7 @@ class TableConversion : public ConversionFixture {
   void SetUp() override {
     ConversionFixture::SetUp();
     MakeDosFolder(kDosFolder);
-    CreateWindow(MapRow("ARMST", "ACCID", "CUSTOMER", "ACCID", "T") + MapRow("ARMST", "NAME", "CUSTOMER", "NAME", "T") +
+    CreateRun(MapRow("ARMST", "ACCID", "CUSTOMER", "ACCID", "T") + MapRow("ARMST", "NAME", "CUSTOMER", "NAME", "T") +
                  MapRow("GLMST", "GLID", "LEDGER", "GLID", "T") + MapRow("SALETR", "DOCNO", "SALELINE", "DOCNO", "T") +
                  MapRow("SALETR", "AMT", "SALELINE", "AMT", "C") + MapRow("SALETR", "@TRTYPE", "SALELINE", "TRTYPE", "T") +
                  MapRow("ARPAYHD", "DOCNO", "LEDGER", "GLID", "T"));
@@ -58,13 +58,13 @@ class TableConversion : public ConversionFixture {
     WriteDbf("SALETR", {{"DOCNO", 'C', 12, 0}, {"AMT", 'N', 10, 2}},
              {{"IV1", "10.50"}, {"RC1", "3.00"}, {"IV2", "7.25"}});
     WriteDbf("SALEMST", {{"SALEID", 'C', 10, 0}}, {{"S1"}});
-    tranfrm_->ListBox1->Items()->Clear();
-    for (const char* name : {"ARMST", "SALEMST", "GLMST", "SALETR"}) tranfrm_->ListBox1->Items()->Add(name);
+    run_->runTables.Clear();
+    for (const char* name : {"ARMST", "SALEMST", "GLMST", "SALETR"}) run_->runTables.Add(name);
   }
 };
 
 TEST_F(TableConversion, ConvertsEveryListedTableThatExists) {
-  tranfrm_->TransferTables();
+  run_->TransferTables();
   // Replaced; the deleted, the keyless and the refused record are missing.
   EXPECT_EQ(TargetRows("CUSTOMER", {"ACCID", "NAME"}), (Rows{{"A1", "First"}, {"A3", "Third"}}));
   // Added to, the header's flag giving the type; the other document kind is filtered.
@@ -77,22 +77,24 @@ TEST_F(TableConversion, ConvertsEveryListedTableThatExists) {
   EXPECT_EQ(TargetRows("ISTABLE", {"TYPE", "TYPEID", "DESC"}), (Rows{{"ZZ", "1", "other kind"}, {"LO", "01", "Main store"}}));
   EXPECT_EQ(TargetRows("CONFIG", {"COSTLOCID"}), (Rows{{"01"}}));
 
-  EXPECT_EQ(tranfrm_->STAT1->Max(), 3);
-  EXPECT_EQ(tranfrm_->STAT1->Position(), 3);
-  EXPECT_EQ(tranfrm_->Label4->Caption(), "SALETR");
-  EXPECT_TRUE(tranfrm_->ORVTB->Active());
-  EXPECT_EQ(tranfrm_->ORVTB->TableName(), "ISTABLE");
-  EXPECT_EQ(tranfrm_->ADBF->TableName(), "STKLOC.DBF");
-  EXPECT_FALSE(tranfrm_->UNPR->Active());
-  EXPECT_FALSE(tranfrm_->ApolloEnv1->SoftSeek());
-  EXPECT_TRUE(tranfrm_->MAP->Active());
+  EXPECT_EQ(run_->progressMax, 3);
+  EXPECT_EQ(run_->position, 3);
+  // Only the tables converted are named, each at once.
+  EXPECT_EQ(run_->shown, (std::vector<AnsiString>{"ARMST", "SALETR"}));
+  EXPECT_EQ(run_->status, "SALETR");
+  EXPECT_TRUE(run_->ORVTB->Active());
+  EXPECT_EQ(run_->ORVTB->TableName(), "ISTABLE");
+  EXPECT_EQ(run_->ADBF->TableName(), "STKLOC.DBF");
+  EXPECT_FALSE(run_->UNPR->Active());
+  EXPECT_FALSE(run_->ApolloEnv1->SoftSeek());
+  EXPECT_TRUE(run_->MAP->Active());
 }
 
 TEST_F(TableConversion, ASecondRunGivesTheSameTables) {
-  tranfrm_->TransferTables();
-  tranfrm_->ORVTB->Close();
-  tranfrm_->ADBF->Close();
-  tranfrm_->TransferTables();
+  run_->TransferTables();
+  run_->ORVTB->Close();
+  run_->ADBF->Close();
+  run_->TransferTables();
   EXPECT_EQ(TargetRows("CUSTOMER", {"ACCID"}), (Rows{{"A1"}, {"A3"}}));
   EXPECT_EQ(TargetRows("SALELINE", {"DOCNO"}), (Rows{{"IV0"}, {"IV1"}, {"IV2"}, {"IV1"}, {"IV2"}}));
   EXPECT_EQ(TargetRows("ISTABLE", {"TYPE", "TYPEID"}), (Rows{{"ZZ", "1"}, {"LO", "01"}}));
@@ -100,18 +102,18 @@ TEST_F(TableConversion, ASecondRunGivesTheSameTables) {
 
 TEST_F(TableConversion, AMissingSecondTableOrStoreListEndsTheRun) {
   WriteDbf("ARPAYHD", {{"DOCNO", 'C', 12, 0}}, {});
-  tranfrm_->ListBox1->Items()->Clear();
-  tranfrm_->ListBox1->Items()->Add("ARPAYHD");
-  EXPECT_ERROR(tranfrm_->TransferTables(), rtl::EInOutError, "Cannot open", "ARPAY.DBF");
+  run_->runTables.Clear();
+  run_->runTables.Add("ARPAYHD");
+  EXPECT_ERROR(run_->TransferTables(), rtl::EInOutError, "Cannot open", "ARPAY.DBF");
 
   // A listed table without its file is passed over; the store list is not.
-  tranfrm_->ListBox1->Items()->Clear();
-  tranfrm_->ListBox1->Items()->Add("NOSUCH");
-  tranfrm_->ORVTB->Close();
-  tranfrm_->ADBF->Close();
-  tranfrm_->A2DBF->Close();
+  run_->runTables.Clear();
+  run_->runTables.Add("NOSUCH");
+  run_->ORVTB->Close();
+  run_->ADBF->Close();
+  run_->A2DBF->Close();
   rtl::DeleteFile(AnsiString(kDosFolder) + "\\STKLOC.DBF");
-  EXPECT_ERROR(tranfrm_->TransferTables(), rtl::EInOutError, "Cannot open", "STKLOC.DBF");
+  EXPECT_ERROR(run_->TransferTables(), rtl::EInOutError, "Cannot open", "STKLOC.DBF");
 }
 
 }  // namespace

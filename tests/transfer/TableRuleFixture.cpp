@@ -1,7 +1,6 @@
 #include "tests/transfer/TableRuleFixture.h"
 
 #include "platform/db/DAOTable.h"
-#include "platform/db/RecordRefused.h"
 #include "platform/rtl/Files.h"
 #include "tools/xbasewriter/NtxWriter.h"
 
@@ -53,23 +52,25 @@ void TableRuleFixture::SetUp() {
   TransferFixture::SetUp();
   rtl::ForceDirectories(kDosFolder);
   MakeMap();
-  CreateWindows();
-  form().ADBF->SetDatabaseName(kDosFolder);
-  form().A2DBF->SetDatabaseName(kDosFolder);
+  run_ = std::make_unique<RecordingTransferRun>();
+  run_->ADBF->SetDatabaseName(kDosFolder);
+  run_->A2DBF->SetDatabaseName(kDosFolder);
+  run_->OpenMappingTable();
 }
 
 void TableRuleFixture::TearDown() {
-  if (tranfrm_) {
+  if (run_) {
     End();
-    tranfrm_->ORVMDB->Close();
+    run_->ORVMDB->Close();
+    run_.reset();
   }
   TransferFixture::TearDown();
 }
 
 void TableRuleFixture::MakeCompany(const std::string& schema) {
   BuildDatabase("C:\\ORVWIN\\DATA.MDB", schema);
-  form().ORVMDB->SetDatabaseName("C:\\ORVWIN\\DATA.MDB");
-  form().ORVMDB->Open();
+  run().ORVMDB->SetDatabaseName("C:\\ORVWIN\\DATA.MDB");
+  run().ORVMDB->Open();
 }
 
 void TableRuleFixture::MakeDosTable(const std::string& name, std::vector<xbase::FieldDef> fields,
@@ -90,65 +91,30 @@ void TableRuleFixture::MakeDosIndex(const std::string& file, const std::string& 
   index.Write(Host(AnsiString(kDosFolder) + "\\" + file));
 }
 
-void TableRuleFixture::Begin(const TableSetUp& setUp) {
-  TTRANFRM& f = form();
-  dbf_ = setUp.dbf;
-  if (Exists(AnsiString(kDosFolder) + "\\" + setUp.dbf + ".DBF")) {
-    f.ADBF->SetTableName(setUp.dbf);
-    f.ADBF->Open();
-  }
-  f.ORVTB->SetTableName(setUp.target);
-  f.ORVTB->Open();
-  if (!setUp.second.empty()) {
-    f.A2DBF->SetTableName(setUp.second);
-    f.A2DBF->SetIndexName(setUp.secondIndex);
-    f.ApolloEnv1->SetSoftSeek(setUp.softSeek);
-    f.A2DBF->Open();
-  }
-  if (!setUp.companion.empty()) {
-    f.UNPR->SetTableName(setUp.companion);
-    f.UNPR->SetIndexName(setUp.companionIndex);
-    f.UNPR->Open();
-    if (setUp.emptyCompanion)
-      for (f.UNPR->First(); !f.UNPR->Eof();) f.UNPR->Delete();
-  }
+void TableRuleFixture::Begin(const AnsiString& dbf) {
+  dbf_ = dbf;
+  // The driver takes only the DOS tables that exist.
+  if (!Exists(AnsiString(kDosFolder) + "\\" + dbf + ".DBF")) MakeDosTable(dbf, {{"FILLER", 'C', 1}}, {});
+  run().BeginTable(dbf, dbf);
 }
 
 bool TableRuleFixture::Convert(const FieldTexts& fields) {
-  TTRANFRM& f = form();
-  f.ORVTB->Append();
-  for (const auto& [name, text] : fields) f.ORVTB->FieldByName(name).SetAsString(text);
-  f.ApplyDocumentRules(dbf_);
-  f.ApplyMasterRules(dbf_);
-  bool posted = true;
-  try {
-    f.ORVTB->Post();
-  } catch (const db::ERecordRefused&) {
-    f.ORVTB->Cancel();
-    posted = false;
-  }
-  if (f.ADBF->Active()) f.ADBF->Next();
+  run().ORVTB->Append();
+  for (const auto& [name, text] : fields) run().ORVTB->FieldByName(name).SetAsString(text);
+  const bool posted = run().PostRecord(dbf_);
+  run().ADBF->Next();
   return posted;
 }
 
-void TableRuleFixture::End() {
-  TTRANFRM& f = form();
-  f.ApolloEnv1->SetSoftSeek(false);
-  f.ORVTB->Close();
-  f.ADBF->Close();
-  f.UNPR->Close();
-  f.A2DBF->Close();
-  f.UNPR->SetIndexName("");
-  f.A2DBF->SetIndexName("");
-}
+void TableRuleFixture::End() { run().EndTable(); }
 
 Rows TableRuleFixture::Read(const AnsiString& table, std::vector<const char*> fields, const AnsiString& index) {
-  return ReadRows(*form().ORVMDB, table, fields, index);
+  return ReadRows(*run().ORVMDB, table, fields, index);
 }
 
 void TableRuleFixture::Empty(const AnsiString& table) {
   db::TDAOTable t;
-  t.SetDatabase(form().ORVMDB);
+  t.SetDatabase(run().ORVMDB);
   t.SetTableName(table);
   t.Open();
   for (t.First(); !t.Eof();) t.Delete();
@@ -156,7 +122,7 @@ void TableRuleFixture::Empty(const AnsiString& table) {
 
 void TableRuleFixture::Insert(const AnsiString& table, const FieldTexts& fields) {
   db::TDAOTable t;
-  t.SetDatabase(form().ORVMDB);
+  t.SetDatabase(run().ORVMDB);
   t.SetTableName(table);
   t.Open();
   t.Append();

@@ -1,12 +1,14 @@
 #pragma once
-// The table rules of one DOS table, run as the table driver runs them: the transfer window's
-// components opened on a company database of the test's own schema and on DOS tables the test
-// writes, then per record an appended target row filled as the field rules would fill it,
-// the document rules, the master-file rules and the post (a refused post drops the row).
+// The table rules of one DOS table, run by the table driver's own steps on a run without its
+// window: the driver opens and sets up the tables of a company database of the test's own
+// schema and of DOS tables the test writes; per record the test fills an appended target row
+// in place of the record filter and the field loop, and the driver's PostRecord runs the
+// table rules and posts it (a refused post drops the row).
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/transfer/RecordingRun.h"
 #include "tests/transfer/TransferFixture.h"
 #include "tools/xbasewriter/DbfWriter.h"
 
@@ -14,22 +16,6 @@ namespace transfer_test {
 
 using FieldTexts = std::vector<std::pair<const char*, rtl::AnsiString>>;
 using Rows = std::vector<std::vector<rtl::AnsiString>>;
-
-// How the driver sets up one DOS table for its rules.
-struct TableSetUp {
-  TableSetUp(const char* dbf, const char* target, const char* companion = "", const char* companionIndex = "",
-             bool emptyCompanion = false, const char* second = "", const char* secondIndex = "", bool softSeek = false)
-      : dbf(dbf), target(target), companion(companion), companionIndex(companionIndex),
-        emptyCompanion(emptyCompanion), second(second), secondIndex(secondIndex), softSeek(softSeek) {}
-  rtl::AnsiString dbf;        // the DOS table ("APTR")
-  rtl::AnsiString target;     // its target table
-  rtl::AnsiString companion;  // UNPR's table, or empty
-  rtl::AnsiString companionIndex;
-  bool emptyCompanion;
-  rtl::AnsiString second;  // A2DBF's file, or empty
-  rtl::AnsiString secondIndex;
-  bool softSeek;
-};
 
 // INVCARD's index COST on the movement kind first: the receipts lead.
 inline constexpr const char* kReceiptsFirst = "TRTYPE, ID, LOCID, DATEDOC";
@@ -52,12 +38,13 @@ class TableRuleFixture : public TransferFixture {
   void MakeDosIndex(const std::string& file, const std::string& expression, unsigned keySize,
                     const std::vector<std::string>& keys) const;
 
-  // Opens the components as the driver does before the first record of a table.
-  void Begin(const TableSetUp& setUp);
-  // Appends a target row with FIELDS set as text, runs the rules and posts; false when the
+  // The driver's start of the DOS table DBF (written empty when the test wrote none) into the
+  // target table of the same name.
+  void Begin(const rtl::AnsiString& dbf);
+  // Appends a target row with FIELDS set as text, then the driver's PostRecord; false when the
   // post was refused (the row is then cancelled). Moves the DOS table to its next record.
   bool Convert(const FieldTexts& fields);
-  // Closes the components as the driver does after a table.
+  // The driver's end of a table.
   void End();
 
   // The rows of TABLE (in the order of INDEX), each as the texts of FIELDS.
@@ -67,9 +54,10 @@ class TableRuleFixture : public TransferFixture {
   // Adds one row to TABLE with FIELDS set as text.
   void Insert(const rtl::AnsiString& table, const FieldTexts& fields);
 
-  TTRANFRM& form() { return *tranfrm_; }
+  RecordingTransferRun& run() { return *run_; }
 
  private:
+  std::unique_ptr<RecordingTransferRun> run_;
   rtl::AnsiString dbf_;
 };
 

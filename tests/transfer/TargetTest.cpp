@@ -215,7 +215,7 @@ TEST_F(Target, TheCopyMovesBlocksOf2048AndShowsTheShareDone) {
       trace.positionsBefore.push_back(bar->Position());
       return count;
     });
-    tranfrm_->CopyFileWithProgress("C:\\SRC.BIN", "C:\\DST.BIN", bar);
+    tranfrm_->CopyFileWithProgress("C:\\SRC.BIN", "C:\\DST.BIN");
     EXPECT_EQ(trace.blocks, c.blocks) << c.size;
     EXPECT_EQ(trace.positionsBefore, c.positionsBefore) << c.size;
     EXPECT_EQ(bar->Position(), 100) << c.size;
@@ -231,7 +231,7 @@ TEST_F(Target, AShortWriteIsADiskFullErrorAndLeavesNoPartialTarget) {
   int writes = 0;
   rtl::TUntypedFile::SetWriteHookForTesting([&](std::size_t count) { return ++writes == 2 ? count / 2 : count; });
   try {
-    tranfrm_->CopyFileWithProgress("C:\\SRC.BIN", "C:\\DST.BIN", tranfrm_->STAT1);
+    tranfrm_->CopyFileWithProgress("C:\\SRC.BIN", "C:\\DST.BIN");
     ADD_FAILURE() << "a shortened copy was taken for complete";
   } catch (const rtl::EInOutError& e) {
     EXPECT_EQ(e.Message(), "Disk full");
@@ -249,7 +249,7 @@ TEST_F(Target, AShortWriteIsADiskFullErrorAndLeavesNoPartialTarget) {
 }
 
 TEST_F(Target, AMissingSourceRaisesAndCreatesNothing) {
-  EXPECT_THROW(tranfrm_->CopyFileWithProgress("C:\\NONE.BIN", "C:\\DST.BIN", tranfrm_->STAT1), rtl::EInOutError);
+  EXPECT_THROW(tranfrm_->CopyFileWithProgress("C:\\NONE.BIN", "C:\\DST.BIN"), rtl::EInOutError);
   EXPECT_FALSE(Exists("C:\\DST.BIN"));
 }
 
