@@ -230,7 +230,7 @@ bool NativeWidget::RouteEvent(QEvent* e) {
 }
 
 void NativeWidget::RoutePaint(QPaintEvent* e) {
-  QWidget* w = AsWidget();
+  QWidget* w = PaintedWidget();
   Guarded([&] {
     if (PaintsNatively()) {
       NativePaintContext dc(w, e);

@@ -1,6 +1,7 @@
 #pragma once
 // The Qt side of a control: a widget whose input becomes window messages, whose painting goes
 // through WM_PAINT, and whose own (native) handlers the controls' default handling calls.
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -17,6 +18,9 @@ class NativeWidget {
   explicit NativeWidget(TControl* control) : control_(control) {}
   virtual ~NativeWidget() = default;
   virtual QWidget* AsWidget() = 0;
+  // The widget a paint event of the control is for: a scroll area's events come from its
+  // viewport, which is then the only widget that may be painted on.
+  virtual QWidget* PaintedWidget() { return AsWidget(); }
   // The widget's own handling of an event, as if the class library were not there.
   virtual void NativeKey(QKeyEvent* e) = 0;
   virtual void NativeMouse(QMouseEvent* e) = 0;
@@ -60,6 +64,12 @@ class Bridged : public Base, public NativeWidget {
   template <class... A>
   explicit Bridged(TControl* control, A&&... args) : Base(std::forward<A>(args)...), NativeWidget(control) {}
   QWidget* AsWidget() override { return this; }
+  QWidget* PaintedWidget() override {
+    if constexpr (std::is_base_of_v<QAbstractScrollArea, Base>)
+      return this->viewport();
+    else
+      return this;
+  }
   void NativeKey(QKeyEvent* e) override {
     if (e->type() == QEvent::KeyPress)
       Base::keyPressEvent(e);

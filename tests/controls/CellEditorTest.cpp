@@ -8,7 +8,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QPixmap>
+#include <QAbstractScrollArea>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/QtText.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/UserInput.h"
 #include "platform/vcl/WinApi.h"
@@ -552,6 +555,53 @@ TEST_F(CellEditor, ALimitedListIsChosenFromThoughTypingIsRefused) {
   vcl::PressKey(*form, vcl::VK_DOWN);
   vcl::PressKey(*form, vcl::VK_UP, ssAlt);
   EXPECT_EQ(grid->Cells(3, 1), "Banana");
+}
+
+// The open list paints its items and selection into its client area when it is asked to,
+// for it, and opens no painter on a widget other than the one being painted.
+std::vector<std::string>* paintWarnings = nullptr;
+void CollectPaintWarnings(QtMsgType, const QMessageLogContext&, const QString& text) {
+  if (paintWarnings && (text.contains("paintEngine") || text.contains("QPainter::begin")))
+    paintWarnings->push_back(text.toStdString());
+}
+
+int Distance(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST_F(CellEditor, TheOpenListPaintsItsItemsAndSelectionInItsClientArea) {
+  TDataGridInplaceEdit* e = Edit(3, 1);
+  vcl::PressKey(*form, vcl::VK_DOWN, ssAlt);
+  vcl::PressKey(*form, vcl::VK_DOWN);
+  vcl::PressKey(*form, vcl::VK_DOWN);
+  ASSERT_TRUE(e->ListVisible());
+  TPopupListbox* list = List(e);
+  auto* view = dynamic_cast<QAbstractScrollArea*>(list->Widget());
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> warnings;
+  paintWarnings = &warnings;
+  const QtMessageHandler previous = qInstallMessageHandler(CollectPaintWarnings);
+  const QImage shot = view->viewport()->grab().toImage();
+  qInstallMessageHandler(previous);
+  paintWarnings = nullptr;
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+  ASSERT_EQ(shot.width(), list->ClientWidth());
+  struct Row {
+    int index;
+    QColor background;
+    QColor text;
+  } rows[] = {{0, vcl::ToQColor(vcl::clWindow), vcl::ToQColor(list->Font()->Color())},
+              {2, vcl::ToQColor(vcl::clHighlight), vcl::ToQColor(vcl::clHighlightText)}};
+  for (const auto& r : rows) {
+    const vcl::TRect item = list->ItemRect(r.index);
+    // The item's right end is background; its text, in the text colour, within its left half.
+    EXPECT_EQ(shot.pixelColor(item.Right - 2, item.Top + item.Height() / 2), r.background) << r.index;
+    int textPixels = 0;
+    for (int y = item.Top; y < item.Bottom; ++y)
+      for (int x = item.Left; x < item.Left + item.Width() / 2; ++x)
+        if (Distance(shot.pixelColor(x, y), r.text) < Distance(shot.pixelColor(x, y), r.background)) ++textPixels;
+    EXPECT_GT(textPixels, 5) << r.index;
+  }
 }
 
 }  // namespace
