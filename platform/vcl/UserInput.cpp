@@ -101,13 +101,6 @@ QWidget* ReceiverAt(TControl& target, int x, int y, QPoint& local) {
   return w;
 }
 
-void SendMouse(QWidget* receiver, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held,
-               TShiftState shift) {
-  const QPointF global = receiver->mapToGlobal(QPointF(local));
-  QMouseEvent e(type, QPointF(local), global, button, held, ModifiersOf(shift));
-  QCoreApplication::sendEvent(receiver, &e);
-}
-
 // Where a move or release goes: the grabbing widget in its own coordinates, else what is under it.
 QWidget* GrabbedOrUnder(TControl& target, int x, int y, QPoint& local) {
   Grab& g = CurrentGrab();
@@ -121,6 +114,13 @@ QWidget* GrabbedOrUnder(TControl& target, int x, int y, QPoint& local) {
 }
 
 }  // namespace
+
+void SendMouse(QWidget* receiver, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held,
+               TShiftState shift) {
+  const QPointF global = receiver->mapToGlobal(QPointF(local));
+  QMouseEvent e(type, QPointF(local), global, button, held, ModifiersOf(shift));
+  QCoreApplication::sendEvent(receiver, &e);
+}
 
 void MousePress(TControl& target, int x, int y, TMouseButton button, TShiftState shift) {
   QPoint local;

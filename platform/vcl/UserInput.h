@@ -1,6 +1,9 @@
 #pragma once
 // Input as a user gives it: keys and mouse clicks delivered to a control's window through Qt,
 // so that they take the same way through the window procedures as real input. Used by tests.
+#include <QEvent>
+#include <QPoint>
+
 #include "platform/vcl/Controls.h"
 
 namespace vcl {
@@ -26,6 +29,10 @@ void DoubleClickAt(TControl& target, int x, int y, TShiftState shift = 0);
 void MousePress(TControl& target, int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
 void MouseMove(TControl& target, int x, int y, TShiftState shift = 0);
 void MouseRelease(TControl& target, int x, int y, TMouseButton button = mbLeft, TShiftState shift = 0);
+// One mouse event of TYPE straight to a widget at a point of its own, BUTTON being the one that
+// changes (Qt::NoButton for a move) and HELD the buttons down after it; no grab is followed.
+void SendMouse(QWidget* receiver, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held,
+               TShiftState shift = 0);
 // Turns the mouse wheel over a client point: notches > 0 away from the user, < 0 towards.
 void WheelAt(TControl& target, int x, int y, int notches, TShiftState shift = 0);
 // Saves what the control shows as a PNG file (a host path); false when it cannot be written.

@@ -1,14 +1,13 @@
 // The pointer over the windows without a button held: mouse moves and the cursor of each control.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCursor>
-#include <QMouseEvent>
 #include <QWidget>
 
 #include "platform/vcl/FormDescription.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/UserInput.h"
 #include "platform/vcl/WinApi.h"
 
 using namespace vcl;
@@ -37,13 +36,6 @@ class TButtonedBox : public TCustomControl {
     TCustomControl::WndProc(m);
   }
 };
-
-// Moves the pointer over a widget with no button held, as a user hovering does.
-void Hover(QWidget* w, int x, int y) {
-  const QPointF local(x, y);
-  QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &move);
-}
 
 class Pointer : public ::testing::Test {
  protected:
@@ -80,11 +72,11 @@ TEST_F(Pointer, MovesWithoutAButtonReachTheControlUnderThePointer) {
   edit->OnMouseMove = TMouseMoveEvent(note);
   box->OnMouseMove = TMouseMoveEvent(note);
   list->OnMouseMove = TMouseMoveEvent(note);
-  Hover(edit->Widget(), 5, 6);
-  Hover(box->Widget(), 30, 4);
+  SendMouse(edit->Widget(), QEvent::MouseMove, QPoint(5, 6), Qt::NoButton, Qt::NoButton);
+  SendMouse(box->Widget(), QEvent::MouseMove, QPoint(30, 4), Qt::NoButton, Qt::NoButton);
   QWidget* viewport = list->Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
   ASSERT_NE(viewport, nullptr);
-  Hover(viewport, 7, 8);
+  SendMouse(viewport, QEvent::MouseMove, QPoint(7, 8), Qt::NoButton, Qt::NoButton);
   ASSERT_EQ(moves.size(), 3u);
   EXPECT_EQ(moves[0], (std::pair<TObject*, TPoint>{edit, {5, 6}}));
   EXPECT_EQ(moves[1], (std::pair<TObject*, TPoint>{box, {30, 4}}));
@@ -112,7 +104,7 @@ TEST_F(Pointer, EachControlShowsItsCursorAndAHandlerMaySetAnother) {
       {"the list", list, 20, 10, IDC_ARROW, Qt::ArrowCursor},
   };
   for (const auto& c : cases) {
-    Hover(c.control->Widget(), c.x, c.y);
+    SendMouse(c.control->Widget(), QEvent::MouseMove, QPoint(c.x, c.y), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(GetCursor(), c.cursor) << c.where;
     EXPECT_EQ(c.control->Widget()->cursor().shape(), c.shape) << c.where;
   }
@@ -121,12 +113,12 @@ TEST_F(Pointer, EachControlShowsItsCursorAndAHandlerMaySetAnother) {
   edit->SetName("Edit1");
   EXPECT_EQ(WriteFormText(*form).find("Cursor = -4"), std::string::npos);  // (the box writes its own)
   edit->SetCursor(crHandPoint);
-  Hover(edit->Widget(), 20, 10);
+  SendMouse(edit->Widget(), QEvent::MouseMove, QPoint(20, 10), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(GetCursor(), IDC_HAND);
   edit->SetCursor(crDefault);
   // The screen's cursor wins over every control's.
   Screen->SetCursor(crHourGlass);
-  Hover(edit->Widget(), 20, 10);
+  SendMouse(edit->Widget(), QEvent::MouseMove, QPoint(20, 10), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(GetCursor(), IDC_WAIT);
   Screen->SetCursor(crDefault);
 }

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QImage>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
@@ -26,13 +24,6 @@ namespace {
 
 QWidget* ViewportOf(TCustomListBox& list) {
   return list.Widget()->findChild<QWidget*>("qt_scrollarea_viewport");
-}
-
-// One mouse event on a widget at a local point, with the buttons held after it.
-void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &e);
 }
 
 // The point of an item's text, in the list's client coordinates.
@@ -93,15 +84,12 @@ TEST_F(PopupList, LiesOnTopOfTheDesktopOutOfTheTabOrderAndLeavesTheFocusAlone) {
   EXPECT_EQ(form->FindNextControl(edit, true, false), other);
   EXPECT_EQ(form->FindNextControl(other, true, false), edit);
   // Presses on the list select without moving the focus, with either button.
-  SendMouse(ViewportOf(*list), QEvent::MouseButtonPress, InItem(*list, 2), Qt::LeftButton);
-  SendMouse(ViewportOf(*list), QEvent::MouseButtonRelease, InItem(*list, 2), Qt::NoButton);
+  SendMouse(ViewportOf(*list), QEvent::MouseButtonPress, InItem(*list, 2), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(ViewportOf(*list), QEvent::MouseButtonRelease, InItem(*list, 2), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(list->ItemIndex(), 2);
   EXPECT_EQ(form->FocusedControl(), edit);
   EXPECT_NE(QApplication::focusWidget(), w);
-  const QPointF r4(InItem(*list, 4));
-  QMouseEvent right(QEvent::MouseButtonPress, r4, ViewportOf(*list)->mapToGlobal(r4), Qt::RightButton, Qt::RightButton,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(ViewportOf(*list), &right);
+  SendMouse(ViewportOf(*list), QEvent::MouseButtonPress, InItem(*list, 4), Qt::RightButton, Qt::RightButton);
   EXPECT_EQ(list->ItemIndex(), 2);
   EXPECT_EQ(form->FocusedControl(), edit);
   // Keys sent to the list move its selection; the focus stays.
@@ -124,23 +112,23 @@ TEST_F(PopupList, APressCapturesTheMouseAndTheSelectionFollowsThePointer) {
     ups.push_back({{x, y}, shift});
   });
   QWidget* vp = ViewportOf(*list);
-  SendMouse(vp, QEvent::MouseButtonPress, InItem(*list, 0), Qt::LeftButton);
+  SendMouse(vp, QEvent::MouseButtonPress, InItem(*list, 0), Qt::LeftButton, Qt::LeftButton);
   EXPECT_EQ(GetCapture(), static_cast<HWND>(list));
   EXPECT_EQ(list->ItemIndex(), 0);
   for (int i : {1, 3, 3, 2}) {
-    SendMouse(vp, QEvent::MouseMove, InItem(*list, i), Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseMove, InItem(*list, i), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(list->ItemIndex(), i);
   }
   // Outside the list the selection stays.
-  SendMouse(vp, QEvent::MouseMove, QPoint(list->ClientWidth() + 30, 5), Qt::LeftButton);
+  SendMouse(vp, QEvent::MouseMove, QPoint(list->ClientWidth() + 30, 5), Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(list->ItemIndex(), 2);
-  SendMouse(vp, QEvent::MouseButtonRelease, InItem(*list, 2), Qt::NoButton);
+  SendMouse(vp, QEvent::MouseButtonRelease, InItem(*list, 2), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_EQ(clicks, (std::vector<int>{0, 1, 3, 2}));  // once per change of the selection
   ASSERT_EQ(ups.size(), 1u);
   EXPECT_EQ(ups[0].first, (TPoint{InItem(*list, 2).x(), InItem(*list, 2).y()}));
   // Without a button held the pointer selects nothing.
-  SendMouse(vp, QEvent::MouseMove, InItem(*list, 4), Qt::NoButton);
+  SendMouse(vp, QEvent::MouseMove, InItem(*list, 4), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(list->ItemIndex(), 2);
   EXPECT_EQ(form->FocusedControl(), edit);
 }
@@ -152,7 +140,7 @@ TEST_F(PopupList, APressHandedOnByTheEditTracksTheDragThatContinuesOverTheEdit) 
   // The press began on the edit (Qt keeps sending its mouse to the edit's widget); the edit
   // hands it on to the list once the pointer is over the list.
   QWidget* e = edit->Widget();
-  SendMouse(e, QEvent::MouseButtonPress, QPoint(edit->Width() - 4, 5), Qt::LeftButton);
+  SendMouse(e, QEvent::MouseButtonPress, QPoint(edit->Width() - 4, 5), Qt::LeftButton, Qt::LeftButton);
   const QPoint first = InItem(*list, 1);
   SendMessageA(list, WM_LBUTTONDOWN, 0, MakeLParam(first.x(), first.y()));
   EXPECT_EQ(GetCapture(), static_cast<HWND>(list));
@@ -162,11 +150,11 @@ TEST_F(PopupList, APressHandedOnByTheEditTracksTheDragThatContinuesOverTheEdit) 
     const TPoint screen = list->ClientToScreen({p.x(), p.y()});
     return e->mapFromGlobal(QPoint(screen.X, screen.Y));
   };
-  SendMouse(e, QEvent::MouseMove, overItem(3), Qt::LeftButton);
+  SendMouse(e, QEvent::MouseMove, overItem(3), Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(list->ItemIndex(), 3);
-  SendMouse(e, QEvent::MouseMove, overItem(4), Qt::LeftButton);
+  SendMouse(e, QEvent::MouseMove, overItem(4), Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(list->ItemIndex(), 4);
-  SendMouse(e, QEvent::MouseButtonRelease, overItem(4), Qt::NoButton);
+  SendMouse(e, QEvent::MouseButtonRelease, overItem(4), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(GetCapture(), nullptr);
   ASSERT_EQ(ups.size(), 1u);
   EXPECT_EQ(ups[0], (TPoint{InItem(*list, 4).x(), InItem(*list, 4).y()}));  // the list's client coordinates
@@ -176,13 +164,13 @@ TEST_F(PopupList, APressHandedOnByTheEditTracksTheDragThatContinuesOverTheEdit) 
 TEST_F(PopupList, CancelModeEndsTheCapture) {
   Open();
   QWidget* vp = ViewportOf(*list);
-  SendMouse(vp, QEvent::MouseButtonPress, InItem(*list, 1), Qt::LeftButton);
+  SendMouse(vp, QEvent::MouseButtonPress, InItem(*list, 1), Qt::LeftButton, Qt::LeftButton);
   ASSERT_EQ(GetCapture(), static_cast<HWND>(list));
   SendMessageA(GetCapture(), WM_CANCELMODE, 0, 0);
   EXPECT_EQ(GetCapture(), nullptr);
-  SendMouse(vp, QEvent::MouseMove, InItem(*list, 3), Qt::LeftButton);
+  SendMouse(vp, QEvent::MouseMove, InItem(*list, 3), Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(list->ItemIndex(), 1);
-  SendMouse(vp, QEvent::MouseButtonRelease, InItem(*list, 3), Qt::NoButton);
+  SendMouse(vp, QEvent::MouseButtonRelease, InItem(*list, 3), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(list->ItemIndex(), 1);
 }
 
@@ -304,8 +292,8 @@ TEST_F(PopupList, TurnedOffItIsAPlainListAgain) {
   EXPECT_EQ(w->parentWidget(), form->Widget());
   EXPECT_EQ(w->focusPolicy(), Qt::ClickFocus);
   EXPECT_EQ(list->ClientWidth(), list->Width() - 2 * list->FrameWidth());
-  SendMouse(ViewportOf(*list), QEvent::MouseButtonPress, InItem(*list, 1), Qt::LeftButton);
-  SendMouse(ViewportOf(*list), QEvent::MouseButtonRelease, InItem(*list, 1), Qt::NoButton);
+  SendMouse(ViewportOf(*list), QEvent::MouseButtonPress, InItem(*list, 1), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(ViewportOf(*list), QEvent::MouseButtonRelease, InItem(*list, 1), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(list->ItemIndex(), 1);
   EXPECT_EQ(form->FocusedControl(), list);  // a plain list takes the focus on a press
   EXPECT_EQ(GetCapture(), nullptr);
