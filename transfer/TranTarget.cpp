@@ -20,16 +20,6 @@ void DiscardPartialCopy(rtl::TUntypedFile& destination, const AnsiString& path) 
   }
   rtl::DeleteFile(path);
 }
-
-// A template that is no database of this system would stand as the target: connecting to it
-// raises the database layer's error, which names it, before anything is copied.
-void CheckTemplateDatabase(const AnsiString& templatePath) {
-  db::TDAODatabase check;
-  check.SetReadOnly(true);
-  check.SetDatabaseName(templatePath);
-  check.Open();
-  check.Close();
-}
 }  // namespace
 
 bool TTransferRun::CheckDosFolder() {
@@ -56,7 +46,9 @@ bool TTransferRun::PrepareTargetDatabase() {
     FocusTarget();
     return false;
   }
-  CheckTemplateDatabase(templatePath);
+  // A template that is no database of this system would stand as the target: the check
+  // raises the database layer's error, which names it, before anything is copied.
+  db::TDAODatabase::CheckIsDatabase(templatePath);
   ShowStatus(T("กำลังสร้างแฟ้มข้อมูล"), false);
   CopyFileWithProgress(templatePath, target);
   return true;

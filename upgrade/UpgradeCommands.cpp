@@ -26,10 +26,7 @@ void TUpgradeRun::CheckDataFolder() const {
   const rtl::AnsiString config = ConfigFile();
   if (!rtl::FileExists(config)) throw rtl::EInOutError(rtl::T("ไม่พบแฟ้ม ") + config, 2);
   if (!rtl::FileExists(TemplateText())) throw rtl::EInOutError(rtl::T("ไม่พบแฟ้ม ") + TemplateText(), 2);
-  db::TDAODatabase blank;
-  blank.SetReadOnly(true);
-  blank.SetDatabaseName(TemplateText());
-  blank.Open();
+  db::TDAODatabase::CheckIsDatabase(TemplateText());
 }
 
 rtl::AnsiString TUpgradeRun::ConfigFile() const {

@@ -95,6 +95,14 @@ void TDAODatabase::GetTableNames(rtl::TStrings& list) {
   }
 }
 
+void TDAODatabase::CheckIsDatabase(const rtl::AnsiString& name) {
+  TDAODatabase check;
+  check.SetReadOnly(true);
+  check.SetDatabaseName(name);
+  check.Open();
+  check.Close();
+}
+
 void TDAODatabase::SetCommitsSynced(bool synced) { db::SetCommitsSynced(Link(), synced); }
 
 Connection& TDAODatabase::Link() const {

@@ -44,6 +44,10 @@ class TDAODatabase {
   // list as far as it was filled.
   void GetTableNames(rtl::TStrings& list);
 
+  // Opens the file NAME read-only and lets it go again: raises this layer's error, which names
+  // the file, when it is no database of this system.
+  static void CheckIsDatabase(const rtl::AnsiString& name);
+
   // The host path of the file the name stands for.
   std::string HostFileName() const;
 
