@@ -97,8 +97,12 @@ TEST_F(EnterDrivenGrid, EnterMovesOnAndAppendsAtTheEnd) {
     EXPECT_EQ(grid->Row(), k.atRow);
     EXPECT_FALSE(grid->EditorMode()) << "Enter never opens the editor";
     EXPECT_EQ(form->FocusedControl(), grid);
-    if (k.editor != closed) EXPECT_EQ(grid->Cells(k.col, k.row), "x") << "the editor's text is stored";
-    if (k.rows == 4) EXPECT_EQ(grid->Cells(0, 3) + grid->Cells(1, 3) + grid->Cells(2, 3), "");
+    if (k.editor != closed) {
+      EXPECT_EQ(grid->Cells(k.col, k.row), "x") << "the editor's text is stored";
+    }
+    if (k.rows == 4) {
+      EXPECT_EQ(grid->Cells(0, 3) + grid->Cells(1, 3) + grid->Cells(2, 3), "");
+    }
   }
   EXPECT_TRUE(modal.ShownWindows().empty());
 }
