@@ -1,13 +1,18 @@
 // Upgrade of one company database of 1,000,000 rows over 40 tables (rebuild on the template,
 // one copy statement per table, the corrections, the rights merge, the compaction) against
-// SQLite's own copy of every row of the same database (VACUUM INTO). Prints both and the ratio.
+// SQLite's own copy of every row of the same database (VACUUM INTO, the file opened for
+// writing, as the layer opens it: read-only, SQLite leaves the column checks out of the
+// schema and copies row by row). Five pairs taken in turns on fresh copies of one filled
+// file; prints the medians, where the upgrade's time goes, and the ratio.
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/CodePage874.h"
 #include "tests/upgrade/RecordingRun.h"
@@ -17,6 +22,7 @@ namespace {
 
 constexpr int kTables = 40;
 constexpr int kRows = 1000000;
+constexpr int kPairs = 5;
 
 // 35 tables of documents, and the tables the corrections and the merge work on.
 std::string Schema(bool withTemplateRows) {
@@ -106,48 +112,90 @@ struct PhaseClock : RecordingRun {
   }
 };
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// SQLite alone: the file opened for writing, one VACUUM INTO.
+double VacuumInto(const std::string& file, const std::string& copy) {
+  const auto start = std::chrono::steady_clock::now();
+  sqlite3* db = nullptr;
+  Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+  Exec(db, "VACUUM INTO '" + copy + "'");
+  sqlite3_close(db);
+  const double seconds = Seconds(start);
+  std::filesystem::remove(copy);
+  return seconds;
+}
+
+struct Phases {
+  double whole, open, copies, corrections, end;
+};
+
+// The whole upgrade of the company database in the working folder DIR.
+Phases Upgrade(const std::string& dir) {
+  rtl::SetCurrentDir(rtl::FromUtf8(dir));
+  PhaseClock run;
+  const auto start = run.start = std::chrono::steady_clock::now();
+  run.UpgradeAllDatabases();
+  const double whole = Seconds(start);
+  if (run.messages != std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}) {
+    std::fprintf(stderr, "upgrade did not complete: %s\n", run.messages.empty() ? "" : run.messages[0].c_str());
+    std::exit(1);
+  }
+  return {whole, run.firstTable, run.corrections - run.firstTable, run.rights - run.corrections, run.end - run.rights};
+}
+
 }  // namespace
 
 int main() {
   char pattern[] = "/tmp/orv_upgrade_bench_XXXXXX";
   const std::string dir = ::mkdtemp(pattern);
-  std::filesystem::create_directory(dir + "/STDDB");
-  mdbbuild::BuildDatabase(rtl::FromUtf8(dir + "/STDDB/BLANK.MDB"), mdbbuild::ParseSchema(Schema(true)));
-  mdbbuild::BuildDatabase(rtl::FromUtf8(dir + "/CONFIG.MDB"), mdbbuild::ParseSchema(
+  const std::string work = dir + "/work", filled = dir + "/FILLED.MDB", company = work + "/DATA.MDB";
+  std::filesystem::create_directories(work + "/STDDB");
+  mdbbuild::BuildDatabase(rtl::FromUtf8(work + "/STDDB/BLANK.MDB"), mdbbuild::ParseSchema(Schema(true)));
+  mdbbuild::BuildDatabase(rtl::FromUtf8(work + "/CONFIG.MDB"), mdbbuild::ParseSchema(
       "TABLE MENUITEM\nFIELD GROUP TEXT 5\nFIELD LINE INTEGER\nFIELD FORMREP TEXT 20\nFIELD OTFLAG TEXT 1\n"
       "FIELD PASSWORD TEXT 5\nROW \"A\", 1, \"ARMST\", \"Y\", \"1\"\nROW \"A\", 2, \"SALETR\", \"N\", \"4\"\n"
       "ROW \"B\", 1, \"GLTR\", \"N\", \"0\"\n"));
-  mdbbuild::BuildDatabase(rtl::FromUtf8(dir + "/DATA.MDB"), mdbbuild::ParseSchema(Schema(false)));
-  Fill(dir + "/DATA.MDB");
-  std::printf("company database: %d rows in %d tables, %.1f MB\n", kRows, kTables,
-              static_cast<double>(std::filesystem::file_size(dir + "/DATA.MDB")) / 1e6);
+  mdbbuild::BuildDatabase(rtl::FromUtf8(filled), mdbbuild::ParseSchema(Schema(false)));
+  Fill(filled);
+  std::printf("company database: %d rows in %d tables, %.1f MB; %d pairs, each on a fresh copy of it\n", kRows,
+              kTables, static_cast<double>(std::filesystem::file_size(filled)) / 1e6, kPairs);
 
-  auto start = std::chrono::steady_clock::now();
-  {
-    sqlite3* db = nullptr;
-    Check(sqlite3_open_v2((dir + "/DATA.MDB").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
-    Exec(db, "VACUUM INTO '" + dir + "/COPY.MDB'");
-    sqlite3_close(db);
+  std::vector<double> vacuum, whole, open, copies, corrections, end, ratios;
+  for (int pair = 0; pair < kPairs; ++pair) {
+    std::filesystem::copy_file(filled, company, std::filesystem::copy_options::overwrite_existing);
+    // In turns which of the two goes first, so that neither always meets the other's leftovers.
+    double v = 0;
+    Phases u{};
+    if (pair % 2 == 0) {
+      v = VacuumInto(company, dir + "/COPY.MDB");
+      u = Upgrade(work);
+    } else {
+      u = Upgrade(work);
+      std::filesystem::copy_file(filled, company, std::filesystem::copy_options::overwrite_existing);
+      v = VacuumInto(company, dir + "/COPY.MDB");
+    }
+    std::printf("  pair %d: VACUUM INTO %7.3f s, upgrade %7.3f s, ratio %.2f\n", pair + 1, v, u.whole, u.whole / v);
+    vacuum.push_back(v);
+    whole.push_back(u.whole);
+    open.push_back(u.open);
+    copies.push_back(u.copies);
+    corrections.push_back(u.corrections);
+    end.push_back(u.end);
+    ratios.push_back(u.whole / v);
   }
-  const double vacuum = Seconds(start);
-  std::filesystem::remove(dir + "/COPY.MDB");
-
-  rtl::SetCurrentDir(rtl::FromUtf8(dir));
-  PhaseClock run;
-  start = run.start = std::chrono::steady_clock::now();
-  run.UpgradeAllDatabases();
-  const double upgrade = Seconds(start);
-  if (run.messages != std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}) {
-    std::fprintf(stderr, "upgrade did not complete: %s\n", run.messages.empty() ? "" : run.messages[0].c_str());
-    return 1;
-  }
-  std::printf("SQLite VACUUM INTO:   %8.3f s\n", vacuum);
-  std::printf("upgrade (whole run):  %8.3f s\n", upgrade);
-  std::printf("  template copy, both databases opened: %6.3f s\n", run.firstTable);
-  std::printf("  table copies (one statement each):    %6.3f s\n", run.corrections - run.firstTable);
-  std::printf("  corrections:                          %6.3f s\n", run.rights - run.corrections);
-  std::printf("  rights merge, close, compaction:      %6.3f s\n", run.end - run.rights);
-  std::printf("ratio upgrade/vacuum: %8.2f (goal: at most 3)\n", upgrade / vacuum);
+  std::printf("medians of %d pairs:\n", kPairs);
+  std::printf("SQLite VACUUM INTO (read-write): %8.3f s\n", Median(vacuum));
+  std::printf("upgrade (whole run):             %8.3f s\n", Median(whole));
+  std::printf("  template copy, both databases opened: %6.3f s\n", Median(open));
+  std::printf("  table copies (one statement each):    %6.3f s\n", Median(copies));
+  std::printf("  corrections:                          %6.3f s\n", Median(corrections));
+  std::printf("  rights merge, close, compaction:      %6.3f s\n", Median(end));
+  std::printf("ratio upgrade/vacuum: %8.2f of the medians, %.2f median of the pairs (goal: at most 3)\n",
+              Median(whole) / Median(vacuum), Median(ratios));
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -64,7 +64,7 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
     CreateBookkeeping(*this);
   } else {
     try {
-      CheckOurs(mode == Mode::OpenExisting);
+      CheckOurs();
     } catch (...) {
       statements_.clear();
       sqlite3_close(db_);
@@ -84,30 +84,35 @@ Connection::~Connection() {
   sqlite3_close(db_);
 }
 
-void Connection::CheckOurs(bool wholeFile) {
-  Statement id(*this, "PRAGMA application_id");
-  id.Step();
-  const std::int64_t appId = id.IntAt(0);
-  id.Reset();
-  if (appId != kApplicationId) Raise("the file is not a database of this system");
-  if (wholeFile) {
-    // The structure of every page and row, read-write as read-only: SQLite leaves the column
-    // checks out of a read-only file's schema, and running them again (SQLite made them when
-    // each row was written) costs twice the rest of the check.
-    Exec("PRAGMA ignore_check_constraints = ON");
-    Statement check(*this, "PRAGMA quick_check(1)");
-    check.Step();
-    const rtl::AnsiString verdict = check.TextAt(0);
-    check.Reset();
-    Exec("PRAGMA ignore_check_constraints = OFF");
-    if (verdict != "ok") Raise("the file is damaged (" + verdict + ")");
-  }
+std::int64_t Connection::PragmaValue(const char* pragma) {
+  Statement s(*this, std::string("PRAGMA ") + pragma);
+  s.Step();
+  const std::int64_t value = s.IntAt(0);
+  s.Reset();
+  return value;
+}
+
+// Cheap enough for every connect: the header, the schema and our bookkeeping, a few pages
+// whatever the size of the file. SQLite itself refuses a file shorter than its header says.
+void Connection::CheckOurs() {
+  if (PragmaValue("application_id") != kApplicationId) Raise("the file is not a database of this system");
+  const std::int64_t version = PragmaValue("user_version");
+  if (version != kLayoutVersion)
+    Raise("the file is not a database of this system (its layout version is " + std::to_string(version) + ")");
+  // The first statement on the schema makes SQLite parse all of it.
   Statement tables(*this,
                    "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('_orv_columns','_orv_indexes')");
   tables.Step();
   const std::int64_t n = tables.IntAt(0);
   tables.Reset();
   if (n != 2) Raise("the file is not a database of this system (its column bookkeeping is missing)");
+  // Every row of the bookkeeping, every column: the layouts of all tables must be readable.
+  for (const char* bookkeeping : {"_orv_columns", "_orv_indexes"}) {
+    Statement rows(*this, std::string("SELECT * FROM ") + bookkeeping);
+    while (rows.Step()) {
+      for (int c = 0; c < rows.ColumnCount(); ++c) (void)rows.ValueAt(c);
+    }
+  }
 }
 
 Statement& Connection::Cached(const std::string& sql) {

@@ -20,13 +20,12 @@ namespace db {
 
 class Connection {
  public:
-  // OpenToReadWhole: for a caller that goes on to read every page of the file in one
-  // statement (VACUUM INTO), which fails on a damaged page itself; the damage check of the
-  // whole file at connect is left out, the check that the file is ours is not.
-  enum class Mode { OpenExisting, CreateNew, OpenToReadWhole };
+  enum class Mode { OpenExisting, CreateNew };
 
   // Opens a file of ours, or creates a new one. Raises EDatabaseError naming DISPLAYNAME
-  // when the file is missing, is not one of ours or is damaged.
+  // when the file is missing, is not one of ours, or its header, schema or bookkeeping is
+  // damaged. The rest of the file is not read here: damage elsewhere fails the first
+  // statement that meets it.
   Connection(std::string hostPath, rtl::AnsiString displayName, bool readOnly, Mode mode = Mode::OpenExisting);
   ~Connection();
   Connection(const Connection&) = delete;
@@ -42,6 +41,8 @@ class Connection {
   // file for each statement.
   Statement& Cached(const std::string& sql);
   void Exec(const std::string& sql);
+  // The number a pragma reads ("PRAGMA cache_size").
+  std::int64_t PragmaValue(const char* pragma);
 
   // Around every change: BeginWrite opens the group transaction when none is open,
   // EndWrite counts the change and commits when the group is a second old. TABLE names the
@@ -66,7 +67,7 @@ class Connection {
   [[noreturn]] void Raise(const rtl::AnsiString& message) const;
 
  private:
-  void CheckOurs(bool wholeFile);
+  void CheckOurs();
 
   std::string hostPath_;
   rtl::AnsiString displayName_;

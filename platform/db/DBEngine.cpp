@@ -89,7 +89,13 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   // is opened for writing, though only read: SQLite leaves a read-only file's column checks out
   // of its layout, which keeps VACUUM INTO from moving whole tables and makes it several
   // times slower. The exclusive lock above keeps everyone else out meanwhile.
-  Connection connection(sourcePath, source, false, Connection::Mode::OpenToReadWhole);
+  std::unique_ptr<Connection> opened;
+  try {
+    opened = std::make_unique<Connection>(sourcePath, source, false);
+  } catch (const rtl::EDatabaseError& e) {
+    fail(e.Message());
+  }
+  Connection& connection = *opened;
   // A small cache: every page passes once, so a large one only costs time.
   connection.Exec("PRAGMA cache_size = -2000");
   Statement vacuum(connection, "VACUUM INTO ?1");

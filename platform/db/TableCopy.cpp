@@ -82,14 +82,6 @@ bool IsEmpty(Connection& connection, const TTableDef& table) {
   return empty;
 }
 
-std::int64_t PragmaValue(Connection& connection, const char* pragma) {
-  Statement s(connection, std::string("PRAGMA ") + pragma);
-  s.Step();
-  const std::int64_t value = s.IntAt(0);
-  s.Reset();
-  return value;
-}
-
 // While a statement of the connection is part way through its rows, every file attached to
 // it stays in a read transaction and cannot be let go.
 bool StatementInProgress(Connection& connection) {
@@ -105,6 +97,32 @@ bool SourceAttached(Connection& connection) {
   return attached;
 }
 
+// After the copy on the target's connection met a damaged page: whether it lies in TABLE of
+// the source (the table and its indexes checked alone), so the error can name that file.
+bool SourceTableDamaged(Connection& source, const TTableDef& table) {
+  bool damaged = true;
+  try {
+    // The structure only: the column checks were made when the rows were written.
+    source.Exec("PRAGMA ignore_check_constraints = ON");
+    Statement check(source, "PRAGMA quick_check(" + SqlLiteral(Value(table.name)) + ")");
+    damaged = !check.Step() || check.TextAt(0) != "ok";
+    check.Reset();
+  } catch (const rtl::EDatabaseError&) {
+    // A check that cannot even run has met the damage itself.
+  }
+  try {
+    source.Exec("PRAGMA ignore_check_constraints = OFF");
+  } catch (const rtl::EDatabaseError&) {
+    // The copy's own failure is the one to report.
+  }
+  return damaged;
+}
+
+bool IsDamage(int sqliteCode) {
+  const int primary = sqliteCode & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 // The copy as one statement of SQLite on the target's connection, the source file attached
 // to it for that statement: the rows in the source's order, refused ones skipped (or, with
 // FAILONERROR, the first one failing the statement and the rows before it kept). Only for
@@ -114,6 +132,9 @@ std::int64_t CopyInsideEngine(Connection& source, const TTableDef& table, Connec
                               std::string_view statement) {
   // The attached file is read through a connection of its own: it must see what this one wrote.
   source.Flush();
+  // Damage that the copy meets makes SQLite roll back the whole transaction: what the target
+  // holds from before the copy is committed first.
+  target.Flush();
   const std::string from = std::string(kSourceSchema) + "." + QuoteName(table.name);
   const std::string verb = failOnError ? "INSERT OR FAIL INTO main." : "INSERT OR IGNORE INTO main.";
   const bool whole = SameLayout(table, into) && IsEmpty(target, into);
@@ -121,7 +142,7 @@ std::int64_t CopyInsideEngine(Connection& source, const TTableDef& table, Connec
                                 : verb + QuoteName(into.name) + " (" + columns + ") SELECT " + read + " FROM " + from +
                                       " ORDER BY rowid";
   // A whole table passes every page once, in order: a large cache only costs time then.
-  const std::int64_t cacheSize = whole ? PragmaValue(target, "cache_size") : 0;
+  const std::int64_t cacheSize = whole ? target.PragmaValue("cache_size") : 0;
   target.BeginWrite();
   bool attached = false;
   auto finish = [&] {
@@ -146,7 +167,16 @@ std::int64_t CopyInsideEngine(Connection& source, const TTableDef& table, Connec
     target.Exec("PRAGMA ignore_check_constraints = ON");
     if (whole) target.Exec("PRAGMA cache_size = -2000");
     Statement copy(target, sql);
-    if ((copy.Run() & 0xff) == SQLITE_CONSTRAINT)
+    int rc = SQLITE_DONE;
+    try {
+      rc = copy.Run();
+    } catch (const rtl::EDatabaseError&) {
+      // The target's words would name the target, where the damage is most likely the source's.
+      if (IsDamage(sqlite3_extended_errcode(target.Handle())) && SourceTableDamaged(source, table))
+        source.Fail(SQLITE_CORRUPT, "table " + table.name + " cannot be read");
+      throw;
+    }
+    if ((rc & 0xff) == SQLITE_CONSTRAINT)
       RefuseStatement(statement, "a row is refused by table " + into.name + ": " + copy.LastRefusal());
     copied = sqlite3_changes(target.Handle());
   } catch (...) {

@@ -6,6 +6,7 @@
 #include "platform/db/DAOTable.h"
 #include "platform/rtl/Text.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/platform/db/TestDb.h"
 #include "tests/transfer/TransferFixture.h"
 
 using rtl::AnsiString;
@@ -111,6 +112,26 @@ TEST_F(Run, ASecondRunOnTheSameTargetEndsAtTheDuplicateLedgerRow) {
   // Closing the window closes the tables; the database goes with the window.
   tranfrm_->Close();
   EXPECT_FALSE(tranfrm_->ORVTB->Active());
+  vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+TEST_F(Run, AnExistingTargetWithADamagedTableEndsAtTheCompactionNotWithTheCompletion) {
+  // The damage lies in a table the run never reads: the compaction, which reads every page,
+  // is where it is met.
+  CreateWindowsWithDefaults();
+  BuildDatabase("C:\\ORVWIN\\DATA2002.MDB", std::string(kTemplateSchema) + "\nTABLE UNUSED\nFIELD X LONG\nROW 1\n");
+  DamageFirstPageOf(Host("C:\\ORVWIN\\DATA2002.MDB"), "UNUSED");
+  tranfrm_->Show();
+  modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });  // OK: convert into it
+  modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
+  vcl::Click(*tranfrm_->Button1);
+  ASSERT_EQ(modal.ShownWindows().size(), 2u);
+  const AnsiString error = modal.ShownWindows()[1].text;
+  EXPECT_NE(error.find("Cannot compact"), std::string::npos) << error;
+  EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  // The converted data go back under the target's name, as after any failed compaction.
+  EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
   vcl::Screen->SetCursor(vcl::crDefault);
 }
 

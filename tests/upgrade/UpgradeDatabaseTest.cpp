@@ -169,6 +169,39 @@ TEST_F(UpgradeDatabase, ColumnTheTemplateLacksEndsTheRunWithTheOldDataSafe) {
   EXPECT_TRUE(folder.Has("DATA2002.MDB"));
 }
 
+TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileWithTheOldDataSafe) {
+  // The damage is met when the table is copied; the error names the file that holds it.
+  const struct {
+    const char* what;
+    const char* damagedFile;
+    const char* table;
+    const char* named;
+  } cases[] = {
+      {"old table", "DATA2002.MDB", "order", "0OLD.MDB"},
+      {"template table", "STDDB/BLANK.MDB", "ORDER", "DATA2002.MDB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataFolder here;
+    here.BuildTemplate(kTemplateExtra);
+    here.BuildConfig();
+    here.Build("DATA2002.MDB", kOld);
+    DamageFirstPageOf(here.File(c.damagedFile), c.table);
+    const std::string old = Bytes(here.File("DATA2002.MDB"));
+    RecordingRun damagedRun;
+    damagedRun.CONFIGDB.SetDatabaseName("CONFIG.MDB");
+    damagedRun.CONFIGDB.Open();
+    damagedRun.CONFIG.SetDatabase(&damagedRun.CONFIGDB);
+    damagedRun.CONFIG.Open();
+    EXPECT_DB_ERROR(damagedRun.UpgradeDatabase("DATA2002.MDB"), c.named, "damaged");
+    damagedRun.DB.Close();
+    damagedRun.DBSTD.Close();
+    EXPECT_EQ(Bytes(here.File("0OLD.MDB")), old);
+    // Under the company name: the template copy with the tables copied so far.
+    EXPECT_EQ(Column(here.File("DATA2002.MDB"), "ARMST", "ACCID"), (Texts{"T001", "A001", "A002"}));
+  }
+}
+
 TEST_F(UpgradeDatabase, TemplateCopyCutShortPutsTheCompanyFileBack) {
   folder.Build("DATA2002.MDB", kOld);
   const std::string company = Bytes(folder.File("DATA2002.MDB"));

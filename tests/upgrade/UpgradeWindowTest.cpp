@@ -6,6 +6,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/WriteFailureSeam.h"
+#include <fstream>
+
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
 #include "upgrade/UpgradeUn.h"
@@ -224,6 +226,23 @@ TEST_F(UpgradeWindow, ADiskThatFillsStopsTheUpgradeWithTheError) {
     EXPECT_TRUE(form->Showing());
     form.reset();
   }
+}
+
+TEST_F(UpgradeWindow, DamagedCompanyFileIsReportedWithItsDataKeptInTheOldCopy) {
+  DamageFirstPageOf(folder.File("A.MDB"), "ARMST");
+  const std::string damaged = folder.File("A.MDB");
+  std::ifstream in(damaged, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("0OLD.MDB"), std::string::npos) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("damaged"), std::string::npos) << Messages()[0];
+  EXPECT_TRUE(form->Showing());
+  EXPECT_TRUE(CommandsDisabled());
+  std::ifstream old(folder.File("0OLD.MDB"), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>()), bytes);
 }
 
 TEST(UpgradeWindowOnSample, UpgradeAllShowsCompletion) {

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
@@ -166,6 +168,74 @@ TEST_F(Database, DamagedFileIsRefused) {
   db::TDAODatabase d;
   d.SetDatabaseName(rtl::FromUtf8(file));
   EXPECT_DB_ERROR(d.Open(), "DATA2002.MDB", "damaged");
+}
+
+TEST_F(Database, DamagedHeaderSchemaOrBookkeepingIsRefusedAtConnect) {
+  auto sql = [](const std::string& file, const char* statement) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(file.c_str(), &raw);
+    ASSERT_EQ(sqlite3_exec(raw, statement, nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+    sqlite3_close(raw);
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+    const char* error;
+  } cases[] = {
+      {"another layout version", [&](const std::string& f) { sql(f, "PRAGMA user_version = 2"); },
+       "not a database of this system (its layout version is 2)"},
+      // The bookkeeping comes first in the file: what is cut off are the pages of the tables.
+      {"cut short", [](const std::string& f) { std::filesystem::resize_file(f, 7 * 4096); }, "damaged"},
+      {"bookkeeping page", [](const std::string& f) { DamageFirstPageOf(f, "_orv_indexes"); }, "damaged"},
+      {"schema that does not parse",
+       [&](const std::string& f) {
+         sql(f, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE GLMST(GLID' WHERE name = 'GLMST'");
+       },
+       "damaged"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir.File("CASE" + std::to_string(++n) + ".MDB");
+    BuildDb(file, kSchema);
+    ASSERT_GT(std::filesystem::file_size(file), 7u * 4096);
+    c.damage(file);
+    const std::string damaged = ReadAll(file);
+    db::TDAODatabase d;
+    d.SetDatabaseName(rtl::FromUtf8(file));
+    EXPECT_DB_ERROR(d.Open(), file.c_str(), c.error);
+    EXPECT_FALSE(d.Connected());
+    EXPECT_EQ(ReadAll(file), damaged);
+    EXPECT_TRUE(rtl::RenameFile(file, file + ".x"));  // nothing stays held
+  }
+}
+
+TEST_F(Database, DamageInATableIsReportedWhereItIsReadAndTheFileStaysAsItWas) {
+  const std::string file = dir.File("DATA2002.MDB");
+  DamageFirstPageOf(file, "ARMST");
+  const std::string damaged = ReadAll(file);
+  {
+    db::TDAODatabase d;
+    OpenDb(d, file);
+    db::TDAOTable glmst;
+    OpenTable(glmst, d, "GLMST");
+    EXPECT_TRUE(glmst.Eof());
+    db::TDAOTable armst;
+    EXPECT_DB_ERROR(
+        {
+          OpenTable(armst, d, "ARMST", "PRIMARYKEY");
+          armst.FindKey({"A001"});
+        },
+        "DATA2002.MDB", "damaged");
+    EXPECT_DB_ERROR(
+        {
+          db::TDAOTable again;
+          OpenTable(again, d, "ARMST");
+          for (; !again.Eof(); again.Next()) (void)again.FieldByName("COMP").AsString();
+        },
+        "DATA2002.MDB", "damaged");
+  }
+  EXPECT_EQ(ReadAll(file), damaged);
 }
 
 TEST_F(Database, PostedRowsReachTheDiskAtAWriteASecondOnWhenTheProgramWaitsAndAtDisconnect) {
