@@ -169,6 +169,12 @@ void Connection::FlushOlderThan(std::chrono::steady_clock::duration age) {
   if (groupOpen_ && Now() - groupStart_ >= age) Flush();
 }
 
+void Connection::SetEngineChecks(bool on) {
+  if (on == engineChecks_) return;
+  Exec(on ? "PRAGMA ignore_check_constraints = OFF" : "PRAGMA ignore_check_constraints = ON");
+  engineChecks_ = on;
+}
+
 const TTableDef* Connection::Table(std::string_view name) {
   const rtl::AnsiString key = rtl::UpperCase(name);
   auto it = tables_.find(key);

@@ -59,6 +59,14 @@ class Connection {
   // Grows with every change that may have touched the rows of TABLE.
   std::uint64_t TableStamp(const TTableDef& table) const;
 
+  // Whether SQLite evaluates the tables' CHECK constraints in the inserts and updates it
+  // prepares: off for the layer's own posts, whose values have been checked already, on for
+  // every other writer (action statements, table copies). A statement keeps what it was
+  // prepared with; a switch makes SQLite prepare the connection's statements again at their
+  // next run, so it is made only where the kind of writer changes.
+  void SetEngineChecks(bool on);
+  bool EngineChecks() const { return engineChecks_; }
+
   // The layout of a table (cached); nullptr when the file has none of that name.
   const TTableDef* Table(std::string_view name);
 
@@ -75,6 +83,7 @@ class Connection {
   sqlite3* db_ = nullptr;
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   std::map<rtl::AnsiString, std::unique_ptr<TTableDef>> tables_;
+  bool engineChecks_ = true;
   bool groupOpen_ = false;
   std::chrono::steady_clock::time_point groupStart_;
   std::uint64_t wholesaleChanges_ = 0;

@@ -127,6 +127,8 @@ void TDAOQuery::Execute(int options) {
     return;
   }
   const TranslatedStatement t = Translate(statement, text, connection, options);
+  // The rows an action statement writes are checked by SQLite alone.
+  connection.SetEngineChecks(true);
   Statement s(connection, t.sql);
   BindAll(s, t, text, [this](const rtl::AnsiString& name) { return ParamText(name); });
   connection.BeginWrite();

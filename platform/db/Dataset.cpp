@@ -250,6 +250,39 @@ void TDAODataset::Edit() {
   modified_ = false;
 }
 
+namespace {
+
+// V in the storage of KIND where SQLite's column affinity would bring it there itself (a
+// whole number into a column of numbers with fractions, a number without a fraction into a
+// column of whole numbers): what is stored stays the same. False when V is left in another
+// storage than its kind's.
+bool BringToStorage(TFieldKind kind, Value& v) {
+  if (IsNull(v)) return true;
+  switch (StorageOf(kind)) {
+    case TStorage::Text: return std::holds_alternative<rtl::AnsiString>(v);
+    case TStorage::Real:
+      if (const auto* i = std::get_if<std::int64_t>(&v)) v = static_cast<double>(*i);
+      return std::holds_alternative<double>(v);
+    case TStorage::Integer:
+      if (const auto* d = std::get_if<double>(&v)) {
+        if (*d > -9223372036854775808.0 && *d < 9223372036854775808.0) {
+          const auto whole = static_cast<std::int64_t>(*d);
+          if (static_cast<double>(whole) == *d && whole > INT64_MIN && whole < INT64_MAX) v = whole;
+        }
+      }
+      return std::holds_alternative<std::int64_t>(v);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TDAODataset::BringRowToStorage() {
+  bool all = true;
+  for (std::size_t i = 0; i < values_.size(); ++i) all = BringToStorage(fields_[i]->DataType(), values_[i]) && all;
+  return all;
+}
+
 void TDAODataset::Validate() const {
   for (std::size_t i = 0; i < fields_.size(); ++i)
     if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], values_[i])) RefuseRow(*problem);
@@ -296,8 +329,12 @@ void TDAODataset::Post() {
   CheckActive("post");
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) Refuse("is not in edit or append mode: nothing to post");
   Connection& connection = Link();
+  // A row in its fields' own storage meets the table's checks exactly when Validate passes
+  // it: SQLite need not check it again. Any other row SQLite checks too.
+  const bool checked = BringRowToStorage();
   Validate();
   const bool inserting = state_ == TDataSetState::dsInsert;
+  connection.SetEngineChecks(!checked);
   Statement& s = inserting ? Prepared(insertStatement_, insertSql_) : Prepared(updateStatement_, updateSql_);
   for (std::size_t i = 0; i < values_.size(); ++i) s.Bind(static_cast<int>(i + 1), values_[i]);
   if (!inserting) s.Bind(static_cast<int>(values_.size() + 1), *current_);

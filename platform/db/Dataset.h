@@ -97,6 +97,9 @@ class TDAODataset {
 
  private:
   friend class TDAODatabase;
+  // Brings the values of the row being posted to their fields' storage where SQLite would;
+  // false when one stays in another.
+  bool BringRowToStorage();
   void Validate() const;
   // The row being posted does not fit the table (ERecordRefused).
   [[noreturn]] void RefuseRow(const rtl::AnsiString& why) const;
