@@ -65,6 +65,7 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
   } else {
     try {
       CheckOurs();
+      if (!readOnly_) RestoreMissingIndexes(*this);
     } catch (...) {
       statements_.clear();
       sqlite3_close(db_);
@@ -76,7 +77,7 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
 
 Connection::~Connection() {
   try {
-    Flush();
+    Complete();
   } catch (const rtl::Exception&) {
     // Nothing more can be done here; the next connect sees the last committed state.
   }
@@ -142,8 +143,12 @@ void Connection::BeginRead() {
 }
 
 void Connection::EndWrite(const TTableDef* table) {
-  if (table) ++tableChanges_[table];
-  else ++wholesaleChanges_;
+  if (table) {
+    ++tableChanges_[table];
+  } else {
+    ++wholesaleChanges_;
+    bulkLoad_.RowsDeleted(nullptr);
+  }
   FlushOlderThan(std::chrono::seconds(1));
 }
 
@@ -163,6 +168,17 @@ void Connection::Flush() {
   // commit saves the rows after it while those before it are missing.
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   Raise("cannot save the changes: " + reason + kGroupLost);
+}
+
+void Connection::Complete() {
+  try {
+    bulkLoad_.Finish();
+  } catch (const rtl::Exception&) {
+    // The rows are worth saving without the indexes; a failed commit says more than the build.
+    Flush();
+    throw;
+  }
+  Flush();
 }
 
 void Connection::FlushOlderThan(std::chrono::steady_clock::duration age) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/db/BulkLoad.h"
 #include "platform/db/Statement.h"
 #include "platform/db/TableSchema.h"
 
@@ -53,6 +54,10 @@ class Connection {
   // Commits the open group, if any. A commit that fails gives the group up (nothing of it is
   // saved) and raises, saying so.
   void Flush();
+  // At the end of the connection's use: builds the indexes that bulk loads left out, then
+  // commits. When the build fails, the rows are committed without them (the next connect
+  // builds them) and the failure raises.
+  void Complete();
   // Commits when the group has been open for AGE or longer.
   void FlushOlderThan(std::chrono::steady_clock::duration age);
   bool GroupOpen() const { return groupOpen_; }
@@ -66,6 +71,9 @@ class Connection {
   // next run, so it is made only where the kind of writer changes.
   void SetEngineChecks(bool on);
   bool EngineChecks() const { return engineChecks_; }
+
+  // Tables being filled from empty (BulkLoad.h).
+  BulkLoad& Loads() { return bulkLoad_; }
 
   // The layout of a table (cached); nullptr when the file has none of that name.
   const TTableDef* Table(std::string_view name);
@@ -88,6 +96,7 @@ class Connection {
   std::chrono::steady_clock::time_point groupStart_;
   std::uint64_t wholesaleChanges_ = 0;
   std::unordered_map<const TTableDef*, std::uint64_t> tableChanges_;
+  BulkLoad bulkLoad_{*this};
 };
 
 // For tests: the clock that ages the groups of writes (empty: the steady clock).

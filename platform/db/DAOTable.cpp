@@ -106,9 +106,16 @@ void TDAOTable::Positioned(std::int64_t rowid) {
   s.Reset();
 }
 
+void TDAOTable::NeedIndex() {
+  if (keyColumns_.empty()) return;
+  BulkLoad& loads = Link().Loads();
+  if (loads.Dropped(*Table())) loads.Finish(Table());
+}
+
 std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::size_t equal, bool after,
                                             std::optional<std::int64_t> afterRowid) {
   const TTableDef& table = *Table();
+  NeedIndex();
   const bool nextIsNull = after && equal < keyColumns_.size() && IsNull(key[equal]);
   const int shape = static_cast<int>(equal) * 4 + (after ? 2 : 0) + (nextIsNull ? 1 : 0);
   Statement*& slot = seekStatements_[shape];
@@ -150,6 +157,7 @@ std::optional<std::int64_t> TDAOTable::StartWalk() {
   StopWalk();
   Connection& connection = Link();
   connection.BeginRead();
+  NeedIndex();
   walk_ = std::make_unique<Statement>(connection, rowSelect_ + " ORDER BY " + orderBy_);
   walkRows_ = 0;
   walkSorted_ = keyColumns_.empty();
@@ -211,6 +219,7 @@ bool TDAOTable::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
 }
 
 std::optional<std::int64_t> TDAOTable::LastRow() {
+  NeedIndex();
   Statement& s =
       Prepared(lastStatement_, "SELECT rowid FROM " + QuoteName(Table()->name) + " ORDER BY " + orderByDesc_ + " LIMIT 1");
   std::optional<std::int64_t> found;

@@ -45,6 +45,8 @@ class TDAOTable : public TDAODataset {
     int width;
   };
   void ChooseIndex();
+  // Before the table is read through its index: builds the index if a bulk load left it out.
+  void NeedIndex();
   void CheckSearchable(const char* operation) const;
   std::vector<Value> KeyValues(const std::vector<rtl::AnsiString>& key) const;
   // The first row, in index order, whose first EQUAL key columns equal KEY and, when AFTER is

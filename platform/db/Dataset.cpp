@@ -334,6 +334,8 @@ void TDAODataset::Post() {
   const bool checked = BringRowToStorage();
   Validate();
   const bool inserting = state_ == TDataSetState::dsInsert;
+  connection.BeginWrite();
+  if (inserting) connection.Loads().BeforeInsert(*table_);
   connection.SetEngineChecks(!checked);
   Statement& s = inserting ? Prepared(insertStatement_, insertSql_) : Prepared(updateStatement_, updateSql_);
   for (std::size_t i = 0; i < values_.size(); ++i) s.Bind(static_cast<int>(i + 1), values_[i]);
@@ -383,6 +385,7 @@ void TDAODataset::Delete() {
   connection.BeginWrite();
   s.Run();
   s.Reset();
+  connection.Loads().RowsDeleted(table_);
   connection.EndWrite(table_);
   GoTo(RowAfter(gone));
 }

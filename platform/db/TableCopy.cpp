@@ -208,6 +208,8 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
     target = std::make_shared<Connection>(host, targetFile, false);
   }
   if (target.get() == &source) RefuseStatement(statement, "the file " + targetFile + " is the database itself");
+  source.Loads().Finish();
+  target->Loads().Finish();
 
   const TTableDef* into = target->Table(table.name);
   if (!into) RefuseStatement(statement, "the file " + targetFile + " has no table " + table.name);
