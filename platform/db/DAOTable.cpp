@@ -27,6 +27,15 @@ void TDAOTable::SetIndexName(const rtl::AnsiString& name) {
   if (CurrentRow()) Positioned(*CurrentRow());
 }
 
+void TDAOTable::SetFilterWithin(const rtl::AnsiString& field, const rtl::AnsiString& text) {
+  filterField_ = field;
+  filterText_ = text;
+  if (!Active()) return;
+  CheckBrowseMode();
+  ChooseIndex();
+  if (CurrentRow()) Positioned(*CurrentRow());
+}
+
 void TDAOTable::DeclareField(const rtl::AnsiString& name, TFieldKind kind, int width) {
   if (Active()) Refuse("is open: no field can be declared");
   declared_.push_back({name, kind, width});
@@ -87,6 +96,16 @@ void TDAOTable::ChooseIndex() {
   }
   orderBy_ += "rowid";
   orderByDesc_ += "rowid DESC";
+  filter_.clear();
+  if (!filterField_.empty()) {
+    const int at = table.ColumnIndex(filterField_);
+    if (at < 0) Refuse("field " + filterField_ + " not found");
+    const TColumnDef& c = table.columns[static_cast<std::size_t>(at)];
+    if (!IsTextKind(c.kind)) Refuse("field " + c.name + " is not text: it cannot be searched for in a text");
+    // instr() compares characters exactly, as the search in 874 texts compares bytes.
+    const std::string f = QuoteName(c.name);
+    filter_ = f + " <> '' AND instr(" + SqlLiteral(Value(filterText_)) + ", " + f + ") > 0";
+  }
   rowSelect_ = "SELECT " + keySelect_;
   for (int c : TableColumns()) rowSelect_ += ", " + QuoteName(table.columns[static_cast<std::size_t>(c)].name);
   rowSelect_ += " FROM " + QuoteName(table.name);
@@ -136,6 +155,7 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
       }
       where += (where.empty() ? "" : " AND ") + cond;
     }
+    if (!filter_.empty()) where = where.empty() ? filter_ : where + " AND " + filter_;
     Prepared(slot, rowSelect_ + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy_ + " LIMIT 1");
   }
   Statement& s = Prepared(slot, "");
@@ -157,9 +177,15 @@ std::optional<std::int64_t> TDAOTable::StartWalk() {
   StopWalk();
   Connection& connection = Link();
   connection.BeginRead();
+  walkRows_ = 0;
+  if (!filter_.empty()) {
+    // The rows that pass, from one scan, sorted.
+    walk_ = std::make_unique<Statement>(connection, rowSelect_ + " NOT INDEXED WHERE " + filter_ + " ORDER BY " + orderBy_);
+    walkSorted_ = true;
+    return StepWalk();
+  }
   NeedIndex();
   walk_ = std::make_unique<Statement>(connection, rowSelect_ + " ORDER BY " + orderBy_);
-  walkRows_ = 0;
   walkSorted_ = keyColumns_.empty();
   return StepWalk();
 }
@@ -221,7 +247,8 @@ bool TDAOTable::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
 std::optional<std::int64_t> TDAOTable::LastRow() {
   NeedIndex();
   Statement& s =
-      Prepared(lastStatement_, "SELECT rowid FROM " + QuoteName(Table()->name) + " ORDER BY " + orderByDesc_ + " LIMIT 1");
+      Prepared(lastStatement_, "SELECT rowid FROM " + QuoteName(Table()->name) + (filter_.empty() ? "" : " WHERE " + filter_) +
+                                   " ORDER BY " + orderByDesc_ + " LIMIT 1");
   std::optional<std::int64_t> found;
   if (s.Step()) found = s.IntAt(0);
   s.Reset();

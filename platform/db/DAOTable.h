@@ -17,6 +17,13 @@ class TDAOTable : public TDAODataset {
   // Empty: the order rows were added. Changing it on an open table keeps the current row.
   void SetIndexName(const rtl::AnsiString& name);
 
+  // Shows only the rows whose text field FIELD holds a part of TEXT, not empty (as a search
+  // for the field's text in TEXT finds it: "01" is a part of "00,01"; "02", "0,0" and the empty
+  // text are not). A walk of the table then reads it by one pass in file order and sorts the
+  // rows that pass in the order of the index, whatever their share: no look-up per row. An
+  // empty FIELD shows every row again. Changing it on an open table keeps the current row.
+  void SetFilterWithin(const rtl::AnsiString& field, const rtl::AnsiString& text);
+
   // Persistent fields: when any are declared only they are shown, and opening fails unless
   // the table has each of them with that kind (and width, for text). A declared double also
   // accepts a single.
@@ -72,6 +79,9 @@ class TDAOTable : public TDAODataset {
   std::vector<int> keyColumns_;
   // rowSelect_: "SELECT rowid, key columns, fields FROM table".
   std::string keySelect_, rowSelect_, orderBy_, orderByDesc_;
+  // The filter's field and text; its condition in SQL (empty: none).
+  rtl::AnsiString filterField_, filterText_;
+  std::string filter_;
   std::vector<Value> positionKey_;
   std::optional<std::int64_t> seekRowid_;
   std::vector<Value> seekKey_;
