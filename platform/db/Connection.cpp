@@ -1,5 +1,8 @@
 #include "platform/db/Connection.h"
 
+#include <algorithm>
+
+#include "platform/db/Dataset.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace db {
@@ -183,6 +186,17 @@ void Connection::Complete() {
 
 void Connection::FlushOlderThan(std::chrono::steady_clock::duration age) {
   if (groupOpen_ && Now() - groupStart_ >= age) Flush();
+}
+
+void Connection::ShowsPartRow(TDAODataset& dataset, bool part) {
+  const auto it = std::find(partRows_.begin(), partRows_.end(), &dataset);
+  if (part && it == partRows_.end()) partRows_.push_back(&dataset);
+  if (!part && it != partRows_.end()) partRows_.erase(it);
+}
+
+void Connection::BeforeRowsVanish(const TTableDef* table, const TDAODataset* deleting) {
+  for (TDAODataset* d : std::vector<TDAODataset*>(partRows_))
+    if (d != deleting && (!table || d->Table() == table)) d->FillMissing();
 }
 
 void Connection::SetEngineChecks(bool on) {

@@ -19,6 +19,8 @@
 
 namespace db {
 
+class TDAODataset;
+
 class Connection {
  public:
   enum class Mode { OpenExisting, CreateNew };
@@ -72,6 +74,12 @@ class Connection {
   void SetEngineChecks(bool on);
   bool EngineChecks() const { return engineChecks_; }
 
+  // Datasets that show a row with fields left out (read when asked for): before rows may
+  // vanish (a delete, a statement), they read the rest of theirs, so that a row deleted under
+  // them still reads whole. TABLE null: any table; DELETING: the dataset that deletes.
+  void ShowsPartRow(TDAODataset& dataset, bool part);
+  void BeforeRowsVanish(const TTableDef* table, const TDAODataset* deleting);
+
   // Tables being filled from empty (BulkLoad.h).
   BulkLoad& Loads() { return bulkLoad_; }
 
@@ -97,6 +105,7 @@ class Connection {
   std::uint64_t wholesaleChanges_ = 0;
   std::unordered_map<const TTableDef*, std::uint64_t> tableChanges_;
   BulkLoad bulkLoad_{*this};
+  std::vector<TDAODataset*> partRows_;
 };
 
 // For tests: the clock that ages the groups of writes (empty: the steady clock).

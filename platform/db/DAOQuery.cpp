@@ -131,6 +131,7 @@ void TDAOQuery::Execute(int options) {
   const TranslatedStatement t = Translate(statement, text, connection, options);
   // The rows an action statement writes are checked by SQLite alone.
   connection.SetEngineChecks(true);
+  connection.BeforeRowsVanish(nullptr, nullptr);
   Statement s(connection, t.sql);
   BindAll(s, t, text, [this](const rtl::AnsiString& name) { return ParamText(name); });
   connection.BeginWrite();

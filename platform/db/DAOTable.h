@@ -3,6 +3,7 @@
 // in the order its rows were added. Find by key and find nearest search the current index.
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/db/Dataset.h"
 
@@ -31,6 +32,9 @@ class TDAOTable : public TDAODataset {
 
   // Equal key on the current index: the first row whose leading key columns equal KEY (texts
   // converted to the columns' kinds). False, and the cursor unmoved, when there is none.
+  // Both searches remember their answers while the table stays unchanged: a key looked up
+  // again is answered from memory, with the fields read so far (the others are read when
+  // asked for).
   bool FindKey(const std::vector<rtl::AnsiString>& key);
   // The first row whose key is not below KEY. When every key is below, the cursor stands on
   // the last row with Eof set.
@@ -43,6 +47,7 @@ class TDAOTable : public TDAODataset {
   std::optional<std::int64_t> RowAfter(std::int64_t rowid) override;
   void Positioned(std::int64_t rowid) override;
   bool LoadRow(std::int64_t rowid, std::vector<Value>& values) override;
+  bool LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std::vector<char>& missing) override;
   rtl::AnsiString Describe() const override { return "table " + tableName_; }
 
  private:
@@ -68,8 +73,20 @@ class TDAOTable : public TDAODataset {
   std::optional<std::int64_t> StepWalk();
   void SortWalk();
   bool WalkStandsOn(std::int64_t rowid) const;
-  // Keeps the row a seek or walk statement stands on (rowid, key columns, fields).
+  // Keeps the row a seek or walk statement stands on (rowid, key columns, and the fields read
+  // so far).
   std::int64_t TakeRow(const Statement& s);
+  // The answers of FindKey and FindNearest by search and key, while the table's stamp and the
+  // fields read stay as they were; what a remembered row shows is kept as a seek's.
+  struct Answer {
+    std::optional<std::int64_t> rowid;
+    bool eof = false;  // FindNearest past every key: the last row, Eof set
+    std::vector<Value> key;
+    std::vector<Value> shown;  // the fields read so far, in field order
+  };
+  const Answer* Remembered(const std::string& search);
+  void Remember(const std::string& search, std::optional<std::int64_t> rowid, bool eof);
+  void StandOn(const Answer& answer);
   void StopWalk();
   void ForgetSearches();
 
@@ -86,6 +103,7 @@ class TDAOTable : public TDAODataset {
   std::optional<std::int64_t> seekRowid_;
   std::vector<Value> seekKey_;
   std::optional<std::vector<Value>> seekFields_;
+  std::vector<char> seekMissing_;
   std::uint64_t seekStamp_ = 0;
   // Prepared look-ups by shape: (equal columns, after, next column null); key and last row.
   std::map<int, Statement*> seekStatements_;
@@ -94,10 +112,9 @@ class TDAOTable : public TDAODataset {
   std::unique_ptr<Statement> walk_;
   std::int64_t walkRows_ = 0;
   bool walkSorted_ = false;
-  // The last find by key: its key, what it found, and the table's stamp then.
-  std::optional<std::vector<Value>> foundKey_;
-  std::optional<std::int64_t> foundRowid_;
-  std::uint64_t foundStamp_ = 0;
+  std::unordered_map<std::string, Answer> answers_;
+  std::uint64_t answersStamp_ = 0, answersWanted_ = 0;
+  std::size_t answersBytes_ = 0;
 };
 
 }  // namespace db

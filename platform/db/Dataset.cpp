@@ -55,6 +55,8 @@ void TDAODataset::SetActive(bool active) {
     fields_.clear();
     fieldByName_.clear();
     values_.clear();
+    KeepMissing({});
+    wanted_.clear();
     table_ = nullptr;
     loadStatement_ = insertStatement_ = updateStatement_ = deleteStatement_ = nullptr;
     current_.reset();
@@ -64,6 +66,8 @@ void TDAODataset::SetActive(bool active) {
   }
   fields_.clear();
   fieldByName_.clear();
+  wanted_.clear();
+  KeepMissing({});
   table_ = nullptr;
   try {
     OpenCursor();
@@ -88,6 +92,7 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
     const TColumnDef& c = table.columns[static_cast<std::size_t>(tableColumns[i])];
     fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
+    wanted_.push_back(0);
     const std::string n = std::to_string(i + 1);
     columns.append(i ? ", " : "").append(QuoteName(c.name));
     marks += i ? ", ?" : "?";
@@ -109,6 +114,7 @@ void TDAODataset::DefineComputedFields(const std::vector<TColumnDef>& columns) {
   for (const TColumnDef& c : columns) {
     fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
+    wanted_.push_back(0);
   }
 }
 
@@ -126,7 +132,13 @@ bool TDAODataset::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
   return true;
 }
 
+bool TDAODataset::LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std::vector<char>& missing) {
+  missing.clear();
+  return LoadRow(rowid, values);
+}
+
 void TDAODataset::GoTo(std::optional<std::int64_t> rowid) {
+  KeepMissing({});
   if (!rowid) {
     current_.reset();
     values_.assign(fields_.size(), Value{});
@@ -134,13 +146,15 @@ void TDAODataset::GoTo(std::optional<std::int64_t> rowid) {
     return;
   }
   std::vector<Value> values;
-  if (!LoadRow(*rowid, values)) {
+  std::vector<char> missing;
+  if (!LoadShownRow(*rowid, values, missing)) {
     current_.reset();
     values_.assign(fields_.size(), Value{});
     eof_ = true;
     return;
   }
   values_ = std::move(values);
+  KeepMissing(std::move(missing));
   current_ = rowid;
   eof_ = false;
   loadedChange_ = table_ ? Link().TableStamp(*table_) : 0;
@@ -152,8 +166,35 @@ void TDAODataset::Reload() {
   Connection& c = Link();
   if (loadedChange_ == c.TableStamp(*table_)) return;
   std::vector<Value> values;
-  if (LoadRow(*current_, values)) values_ = std::move(values);
+  if (LoadRow(*current_, values)) {
+    values_ = std::move(values);
+    KeepMissing({});
+  }
   loadedChange_ = c.TableStamp(*table_);
+}
+
+void TDAODataset::KeepMissing(std::vector<char> missing) {
+  const bool part = std::find(missing.begin(), missing.end(), 1) != missing.end();
+  missing_ = part ? std::move(missing) : std::vector<char>{};
+  if (part == (partOn_ != nullptr)) return;
+  if (part) {
+    partOn_ = &Link();
+    partOn_->ShowsPartRow(*this, true);
+  } else {
+    partOn_->ShowsPartRow(*this, false);
+    partOn_ = nullptr;
+  }
+}
+
+void TDAODataset::FillMissing() {
+  std::vector<Value> values;
+  if (current_ && LoadRow(*current_, values)) {
+    values_ = std::move(values);
+  } else {
+    for (std::size_t i = 0; i < missing_.size(); ++i)
+      if (missing_[i]) values_[i] = Value{};
+  }
+  KeepMissing({});
 }
 
 void TDAODataset::CheckBrowseMode() {
@@ -208,7 +249,13 @@ TField& TDAODataset::FieldByName(std::string_view name) {
 
 const Value& TDAODataset::CurrentValue(int field) {
   if (Active()) Reload();
-  return values_.at(static_cast<std::size_t>(field));
+  const auto f = static_cast<std::size_t>(field);
+  if (f < missing_.size() && missing_[f]) FillMissing();
+  if (f < wanted_.size() && !wanted_[f]) {
+    wanted_[f] = 1;
+    ++wantedChanges_;
+  }
+  return values_.at(f);
 }
 
 void TDAODataset::CheckEditing() const {
@@ -228,6 +275,7 @@ void TDAODataset::Append() {
   if (Link().ReadOnly()) Refuse("the database is opened read-only");
   beforeAppend_ = current_;
   values_.assign(fields_.size(), Value{});
+  KeepMissing({});
   for (std::size_t i = 0; i < fields_.size(); ++i)
     values_[i] = table_->columns[static_cast<std::size_t>(tableColumns_[i])].defaultValue;
   state_ = TDataSetState::dsInsert;
@@ -246,6 +294,7 @@ void TDAODataset::Edit() {
   std::vector<Value> values;
   if (!LoadRow(*current_, values)) Refuse("the current row was deleted meanwhile");
   values_ = std::move(values);
+  KeepMissing({});
   state_ = TDataSetState::dsEdit;
   modified_ = false;
 }
@@ -383,6 +432,7 @@ void TDAODataset::Delete() {
   Statement& s = Prepared(deleteStatement_, deleteSql_);
   s.Bind(1, gone);
   connection.BeginWrite();
+  connection.BeforeRowsVanish(table_, this);
   s.Run();
   s.Reset();
   connection.Loads().RowsDeleted(table_);
