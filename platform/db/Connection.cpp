@@ -60,7 +60,10 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
-  sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);  // 32 MB of pages
+  // 16 MB of pages: a group of a second's writes stays in memory until its commit; what is read
+  // again comes from the system's file cache, and tables filled from empty build their indexes
+  // once (BulkLoad.h) instead of keeping them in the cache.
+  sqlite3_exec(db_, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
   if (mode == Mode::CreateNew) {
     Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     Exec("PRAGMA user_version = " + std::to_string(kLayoutVersion));

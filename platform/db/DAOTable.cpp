@@ -14,9 +14,11 @@ namespace {
 // the table: a large table's rows are then read in file order instead of one look-up each.
 constexpr std::int64_t kSortedWalkAfter = 10000;
 
-// The memory of one table's search answers: enough for the few fields of some hundred
-// thousand items; past it the answers are forgotten and gathered anew.
-constexpr std::size_t kAnswerBytes = 16 << 20;
+// The memory of one table's search answers: enough for the few fields of some ten thousand
+// items; past it no more are taken in.
+constexpr std::size_t kAnswerBytes = 8 << 20;
+// The searches made once, as bits of their hashes.
+constexpr std::size_t kSearchedBits = 1 << 20;
 
 // A search and its key as one text: a tag per value, texts with their length.
 std::string SearchText(char search, const std::vector<Value>& key) {
@@ -102,8 +104,7 @@ void TDAOTable::CloseCursor() { ForgetSearches(); }
 
 void TDAOTable::ForgetSearches() {
   StopWalk();
-  answers_.clear();
-  answersBytes_ = 0;
+  ForgetAnswers();
   seekRowid_.reset();
   seekFields_.reset();
   seekMissing_.clear();
@@ -297,14 +298,20 @@ bool TDAOTable::LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std
 const TDAOTable::Answer* TDAOTable::Remembered(const std::string& search) {
   const std::uint64_t stamp = Link().TableStamp(*Table());
   if (stamp != answersStamp_ || WantedChanges() != answersWanted_) {
-    answers_.clear();
-    answersBytes_ = 0;
+    ForgetAnswers();
     answersStamp_ = stamp;
     answersWanted_ = WantedChanges();
     return nullptr;
   }
+  if (search == lastSearch_) return &lastAnswer_;
   const auto it = answers_.find(search);
   return it == answers_.end() ? nullptr : &it->second;
+}
+
+void TDAOTable::ForgetAnswers() {
+  lastSearch_.clear();
+  answers_.clear();
+  answersBytes_ = 0;
 }
 
 // After the search's own look-up: the row its seek took is the one to keep.
@@ -320,12 +327,19 @@ void TDAOTable::Remember(const std::string& search, std::optional<std::int64_t> 
     for (const Value& v : answer.key) bytes += BytesOf(v);
     for (const Value& v : answer.shown) bytes += BytesOf(v);
   }
-  if (answersBytes_ + bytes > kAnswerBytes) {
-    answers_.clear();
-    answersBytes_ = 0;
+  // Kept beyond the last answer only when the search was made before: a table searched row
+  // after row by ever new keys keeps nothing.
+  if (searched_.empty()) searched_.assign(kSearchedBits / 64, 0);
+  const std::size_t bit = std::hash<std::string>()(search) % kSearchedBits;
+  std::uint64_t& word = searched_[bit / 64];
+  const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+  if ((word & mask) && answersBytes_ + bytes <= kAnswerBytes) {
+    answersBytes_ += bytes;
+    answers_.insert_or_assign(search, answer);
   }
-  answersBytes_ += bytes;
-  answers_.insert_or_assign(search, std::move(answer));
+  word |= mask;
+  lastSearch_ = search;
+  lastAnswer_ = std::move(answer);
 }
 
 // Makes the remembered row the one a seek just took, so that going to it reads nothing.

@@ -77,7 +77,8 @@ class TDAOTable : public TDAODataset {
   // so far).
   std::int64_t TakeRow(const Statement& s);
   // The answers of FindKey and FindNearest by search and key, while the table's stamp and the
-  // fields read stay as they were; what a remembered row shows is kept as a seek's.
+  // fields read stay as they were; what a remembered row shows is kept as a seek's. The last
+  // answer is always kept; others only for searches made a second time, while they fit.
   struct Answer {
     std::optional<std::int64_t> rowid;
     bool eof = false;  // FindNearest past every key: the last row, Eof set
@@ -87,6 +88,7 @@ class TDAOTable : public TDAODataset {
   const Answer* Remembered(const std::string& search);
   void Remember(const std::string& search, std::optional<std::int64_t> rowid, bool eof);
   void StandOn(const Answer& answer);
+  void ForgetAnswers();
   void StopWalk();
   void ForgetSearches();
 
@@ -112,7 +114,10 @@ class TDAOTable : public TDAODataset {
   std::unique_ptr<Statement> walk_;
   std::int64_t walkRows_ = 0;
   bool walkSorted_ = false;
+  std::string lastSearch_;
+  Answer lastAnswer_;
   std::unordered_map<std::string, Answer> answers_;
+  std::vector<std::uint64_t> searched_;  // a bit per hash of the searches made
   std::uint64_t answersStamp_ = 0, answersWanted_ = 0;
   std::size_t answersBytes_ = 0;
 };
