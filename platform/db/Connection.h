@@ -65,6 +65,10 @@ class Connection {
   bool GroupOpen() const { return groupOpen_; }
   // Grows with every change that may have touched the rows of TABLE.
   std::uint64_t TableStamp(const TTableDef& table) const;
+  // The two counts that make it up, to be read as often as wanted: the changes of any table,
+  // and those of TABLE (valid while the connection lives).
+  const std::uint64_t* WholesaleChanges() const { return &wholesaleChanges_; }
+  const std::uint64_t* ChangesOf(const TTableDef& table) { return &tableChanges_[&table]; }
 
   // Whether SQLite evaluates the tables' CHECK constraints in the inserts and updates it
   // prepares: off for the layer's own posts, whose values have been checked already, on for

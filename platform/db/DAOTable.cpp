@@ -266,18 +266,18 @@ std::int64_t TDAOTable::TakeRow(const Statement& s) {
     if (Wanted(field)) (*seekFields_)[i] = s.ValueAt(first + field, StorageOf(Fields(field).DataType()));
     else seekMissing_[i] = 1;
   }
-  seekStamp_ = Link().TableStamp(*Table());
+  seekStamp_ = Stamp();
   return *seekRowid_;
 }
 
 bool TDAOTable::WalkStandsOn(std::int64_t rowid) const {
-  return walk_ && seekRowid_ == rowid && seekStamp_ == Link().TableStamp(*Table());
+  return walk_ && seekRowid_ == rowid && seekStamp_ == Stamp();
 }
 
 void TDAOTable::StopWalk() { walk_.reset(); }
 
 bool TDAOTable::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
-  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Link().TableStamp(*Table()) ||
+  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Stamp() ||
       std::find(seekMissing_.begin(), seekMissing_.end(), 1) != seekMissing_.end())
     return TDAODataset::LoadRow(rowid, values);
   values = std::move(*seekFields_);
@@ -286,7 +286,7 @@ bool TDAOTable::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
 }
 
 bool TDAOTable::LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std::vector<char>& missing) {
-  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Link().TableStamp(*Table()))
+  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Stamp())
     return TDAODataset::LoadShownRow(rowid, values, missing);
   values = std::move(*seekFields_);
   missing = std::move(seekMissing_);
@@ -296,7 +296,7 @@ bool TDAOTable::LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std
 }
 
 const TDAOTable::Answer* TDAOTable::Remembered(const std::string& search) {
-  const std::uint64_t stamp = Link().TableStamp(*Table());
+  const std::uint64_t stamp = Stamp();
   if (stamp != answersStamp_ || WantedChanges() != answersWanted_) {
     ForgetAnswers();
     answersStamp_ = stamp;

@@ -58,6 +58,7 @@ void TDAODataset::SetActive(bool active) {
     KeepMissing({});
     wanted_.clear();
     table_ = nullptr;
+    anyChanges_ = ownChanges_ = &kNoChanges;
     loadStatement_ = insertStatement_ = updateStatement_ = deleteStatement_ = nullptr;
     current_.reset();
     eof_ = true;
@@ -69,6 +70,7 @@ void TDAODataset::SetActive(bool active) {
   wanted_.clear();
   KeepMissing({});
   table_ = nullptr;
+  anyChanges_ = ownChanges_ = &kNoChanges;
   try {
     OpenCursor();
     state_ = TDataSetState::dsBrowse;
@@ -79,12 +81,15 @@ void TDAODataset::SetActive(bool active) {
     fields_.clear();
     fieldByName_.clear();
     table_ = nullptr;
+    anyChanges_ = ownChanges_ = &kNoChanges;
     throw;
   }
 }
 
 void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& tableColumns) {
   table_ = &table;
+  anyChanges_ = Link().WholesaleChanges();
+  ownChanges_ = Link().ChangesOf(table);
   tableColumns_ = tableColumns;
   loadStatement_ = insertStatement_ = updateStatement_ = deleteStatement_ = nullptr;
   std::string columns, marks, sets;
@@ -110,6 +115,7 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
 
 void TDAODataset::DefineComputedFields(const std::vector<TColumnDef>& columns) {
   table_ = nullptr;
+  anyChanges_ = ownChanges_ = &kNoChanges;
   tableColumns_.clear();
   for (const TColumnDef& c : columns) {
     fieldByName_[c.name] = static_cast<int>(fields_.size());
@@ -157,20 +163,19 @@ void TDAODataset::GoTo(std::optional<std::int64_t> rowid) {
   KeepMissing(std::move(missing));
   current_ = rowid;
   eof_ = false;
-  loadedChange_ = table_ ? Link().TableStamp(*table_) : 0;
+  loadedChange_ = table_ ? Stamp() : 0;
   Positioned(*rowid);
 }
 
 void TDAODataset::Reload() {
   if (state_ != TDataSetState::dsBrowse || !current_ || !table_) return;
-  Connection& c = Link();
-  if (loadedChange_ == c.TableStamp(*table_)) return;
+  if (loadedChange_ == Stamp()) return;
   std::vector<Value> values;
   if (LoadRow(*current_, values)) {
     values_ = std::move(values);
     KeepMissing({});
   }
-  loadedChange_ = c.TableStamp(*table_);
+  loadedChange_ = Stamp();
 }
 
 void TDAODataset::KeepMissing(std::vector<char> missing) {
@@ -402,7 +407,7 @@ void TDAODataset::Post() {
   modified_ = false;
   current_ = rowid;
   eof_ = false;
-  loadedChange_ = connection.TableStamp(*table_);
+  loadedChange_ = Stamp();
   Positioned(rowid);
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Field.h"
@@ -97,6 +98,8 @@ class TDAODataset {
   Connection& Link() const;
   const std::vector<int>& TableColumns() const { return tableColumns_; }
   std::optional<std::int64_t> CurrentRow() const { return current_; }
+  // The connection's stamp of the table shown (Connection::TableStamp), read cheaply.
+  std::uint64_t Stamp() const { return *anyChanges_ + *ownChanges_; }
   void SetEof(bool eof) { eof_ = eof; }
   // Whether field FIELD has been read since the dataset was opened; the count of fields that
   // became so.
@@ -122,11 +125,20 @@ class TDAODataset {
   TDAODatabase* database_ = nullptr;
   TDataSetState state_ = TDataSetState::dsInactive;
   std::vector<std::unique_ptr<TField>> fields_;
-  struct CaseInsensitiveLess {
+  // Field names without regard to the case of a to z, as CompareText compares them.
+  struct NameHash {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return rtl::CompareText(a, b) < 0; }
+    std::size_t operator()(std::string_view name) const {
+      std::size_t h = 14695981039346656037ull;
+      for (char c : name) h = (h ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 1099511628211ull;
+      return h;
+    }
   };
-  std::map<rtl::AnsiString, int, CaseInsensitiveLess> fieldByName_;
+  struct SameName {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return rtl::SameText(a, b); }
+  };
+  std::unordered_map<rtl::AnsiString, int, NameHash, SameName> fieldByName_;
   const TTableDef* table_ = nullptr;
   std::vector<int> tableColumns_;
   std::string loadSql_, insertSql_, updateSql_, deleteSql_;
@@ -140,6 +152,9 @@ class TDAODataset {
   std::optional<std::int64_t> current_;
   std::optional<std::int64_t> beforeAppend_;
   std::uint64_t loadedChange_ = 0;
+  const std::uint64_t* anyChanges_ = &kNoChanges;
+  const std::uint64_t* ownChanges_ = &kNoChanges;
+  static constexpr std::uint64_t kNoChanges = 0;
   bool eof_ = true;
   bool modified_ = false;
 };
