@@ -7,17 +7,17 @@ void TTransferRun::BuildLotIn() {
   ORVTB->SetTableName("LOTIN");
   UNPR->SetTableName("INVCARD");
   UNPR->SetIndexName("COST");
+  // Every receipt ("00" opening, "01" in) becomes a lot, in the order of the index COST. The
+  // other rows are passed over: ending at the first of them would lose the receipts after it
+  // whenever the index does not put the receipts first. The filter reads them by one pass.
+  UNPR->SetFilterWithin("TRTYPE", "00,01");
   UNPR->Open();
   ORVTB->Open();
 
   ORVTB->First();
   while (!ORVTB->Eof()) ORVTB->Delete();
 
-  // Every receipt ("00" opening, "01" in) becomes a lot, in the order of the index COST. The
-  // other rows are passed over: ending at the first of them would lose the receipts after it
-  // whenever the index does not put the receipts first.
   for (UNPR->First(); !UNPR->Eof(); UNPR->Next()) {
-    if (rtl::Pos(UNPR->FieldByName("TRTYPE").AsString(), "00,01") == 0) continue;
     ORVTB->Append();
     ORVTB->FieldByName("LOCID").SetAsString(UNPR->FieldByName("LOCID").AsString());
     ORVTB->FieldByName("ID").SetAsString(UNPR->FieldByName("ID").AsString());
@@ -28,4 +28,5 @@ void TTransferRun::BuildLotIn() {
     ORVTB->FieldByName("COST").SetAsCurrency(UNPR->FieldByName("COST").AsCurrency());
     ORVTB->Post();
   }
+  UNPR->SetFilterWithin("", "");
 }

@@ -1,10 +1,13 @@
 // Appends of a 20-column row through TDAOTable, one post each, against a plain SQLite loop
 // that inserts the same rows with one prepared statement in one transaction; then find-by-key
-// look-ups on the filled table, and emptying it row by row. Prints the figures and the ratio.
+// look-ups on the filled table, and emptying it row by row. Then a stock card filled from
+// empty (an index that is not unique, rows in random item order) by both, and look-ups that
+// come back to the same few thousand items. Prints the figures and the ratios.
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,7 +48,23 @@ FIELD VAT CURRENCY
 FIELD INVAMT CURRENCY
 FIELD DUEDATE DATETIME
 INDEX PRIMARYKEY PRIMARY ON DOCNO
+TABLE INVCARD
+FIELD DOCNO TEXT 12
+FIELD DATEDOC DATETIME
+FIELD LINE INTEGER DEFAULT 0
+FIELD DESC TEXT 60
+FIELD ID TEXT 20
+FIELD UNIT TEXT 10
+FIELD LOCID TEXT 10
+FIELD TRTYPE TEXT 2
+FIELD QUAN CURRENCY DEFAULT 0
+FIELD COST CURRENCY DEFAULT 0
+FIELD COSTAMT CURRENCY DEFAULT 0
+FIELD MQUAN CURRENCY DEFAULT 0
+INDEX COST ON ID, LOCID, DATEDOC, DOCNO, LINE
 )";
+
+constexpr int kItems = 5000;
 
 struct Row {
   std::vector<rtl::AnsiString> texts;  // 11 texts, 874
@@ -166,6 +185,91 @@ double EmptyRowByRow(const std::string& file) {
   return Seconds(start);
 }
 
+std::string CardItem(int i) {
+  char id[16];
+  std::snprintf(id, sizeof id, "I%07d", (i * 7919) % kItems);
+  return id;
+}
+
+double FillCardThroughTable(const std::string& file) {
+  db::TDAODatabase database;
+  database.SetDatabaseName(rtl::FromUtf8(file));
+  database.Open();
+  db::TDAOTable t;
+  t.SetDatabase(&database);
+  t.SetTableName("INVCARD");
+  t.Open();
+  const rtl::AnsiString desc = rtl::T("สินค้าทดสอบ"), unit = rtl::T("ชิ้น");
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kRows; ++i) {
+    char doc[16];
+    std::snprintf(doc, sizeof doc, "IV%08d", i / 5);
+    t.Append();
+    t.FieldByName("DOCNO").SetAsString(doc);
+    t.FieldByName("DATEDOC").SetAsDateTime(37000 + i / 500);
+    t.FieldByName("LINE").SetAsInteger(i % 5 + 1);
+    t.FieldByName("DESC").SetAsString(desc);
+    t.FieldByName("ID").SetAsString(CardItem(i));
+    t.FieldByName("UNIT").SetAsString(unit);
+    t.FieldByName("LOCID").SetAsString("01");
+    t.FieldByName("TRTYPE").SetAsString("02");
+    t.FieldByName("QUAN").SetAsCurrency(rtl::Currency::FromScaled(10000));
+    t.FieldByName("COST").SetAsCurrency(rtl::Currency::FromScaled(800000));
+    t.Post();
+  }
+  database.Close();  // the index is complete on the disk
+  return Seconds(start);
+}
+
+double FillCardPlain(const std::string& file) {
+  sqlite3* raw = nullptr;
+  sqlite3_open(file.c_str(), &raw);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw,
+                     "INSERT INTO INVCARD (DOCNO, DATEDOC, LINE, DESC, ID, UNIT, LOCID, TRTYPE, QUAN, COST, COSTAMT, MQUAN) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, '01', '02', 10000, 800000, 0, 0)",
+                     -1, &s, nullptr);
+  const std::string desc = "สินค้าทดสอบ", unit = "ชิ้น";
+  const auto start = std::chrono::steady_clock::now();
+  sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+  for (int i = 0; i < kRows; ++i) {
+    char doc[16];
+    std::snprintf(doc, sizeof doc, "IV%08d", i / 5);
+    const std::string id = CardItem(i);
+    sqlite3_bind_text(s, 1, doc, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_double(s, 2, 37000 + i / 500);
+    sqlite3_bind_int(s, 3, i % 5 + 1);
+    sqlite3_bind_text(s, 4, desc.data(), static_cast<int>(desc.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 5, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 6, unit.data(), static_cast<int>(unit.size()), SQLITE_TRANSIENT);
+    sqlite3_step(s);
+    sqlite3_reset(s);
+  }
+  sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+  const double seconds = Seconds(start);
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+  return seconds;
+}
+
+// One look-up a stock row, of the item's description and unit, as the field rules make them.
+double RepeatedLookups(const std::string& file) {
+  db::TDAODatabase database;
+  database.SetDatabaseName(rtl::FromUtf8(file));
+  database.Open();
+  db::TDAOTable t;
+  t.SetDatabase(&database);
+  t.SetTableName("INVCARD");
+  t.SetIndexName("COST");
+  t.Open();
+  std::size_t length = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kLookups; ++i)
+    if (t.FindKey({CardItem(i)})) length += t.FieldByName("DESC").AsString().size() + t.FieldByName("UNIT").AsString().size();
+  const double seconds = Seconds(start);
+  return length > 0 ? seconds : -seconds;
+}
+
 }  // namespace
 
 int main() {
@@ -195,6 +299,24 @@ int main() {
   std::printf("find by key on a %d-row table: %.0f look-ups/s (%d of %d found)\n", kRows, kLookups / lookupSeconds,
               found, kLookups);
   std::printf("emptying that table row by row (First, then Delete until Eof): %.0f rows/s\n", kRows / emptySeconds);
+
+  double cardPlain = 1e9, cardLayer = 1e9;
+  std::string cards;
+  for (int round = 0; round < 3; ++round) {
+    const std::string plain = dir + "/CPLAIN" + std::to_string(round) + ".MDB";
+    cards = dir + "/CLAYER" + std::to_string(round) + ".MDB";
+    mdbbuild::BuildDatabase(rtl::FromUtf8(cards), mdbbuild::ParseSchema(kSchema));
+    mdbbuild::BuildDatabase(rtl::FromUtf8(plain), mdbbuild::ParseSchema(kSchema));
+    cardPlain = std::min(cardPlain, FillCardPlain(plain));
+    cardLayer = std::min(cardLayer, FillCardThroughTable(cards));
+  }
+  std::printf("a stock card of %d rows filled from empty, its index not unique (items in random order), best of 3\n", kRows);
+  std::printf("  plain SQLite loop (index kept row by row):          %10.0f rows/s\n", kRows / cardPlain);
+  std::printf("  TDAOTable, Append + 10 fields + Post per row:       %10.0f rows/s\n", kRows / cardLayer);
+  std::printf("  ratio layer / plain: %.2f\n", cardPlain / cardLayer);
+  const double repeated = RepeatedLookups(cards);
+  std::printf("find by key of %d items again and again (%d look-ups, two fields read): %.0f look-ups/s\n", kItems, kLookups,
+              kLookups / std::abs(repeated));
   std::filesystem::remove_all(dir);
   return layerRate / plainRate >= 0.5 ? 0 : 1;
 }

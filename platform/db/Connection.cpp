@@ -1,5 +1,8 @@
 #include "platform/db/Connection.h"
 
+#include <algorithm>
+
+#include "platform/db/Dataset.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace db {
@@ -57,7 +60,10 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
-  sqlite3_exec(db_, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);  // 32 MB of pages
+  // 16 MB of pages: a group of a second's writes stays in memory until its commit; what is read
+  // again comes from the system's file cache, and tables filled from empty build their indexes
+  // once (BulkLoad.h) instead of keeping them in the cache.
+  sqlite3_exec(db_, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
   if (mode == Mode::CreateNew) {
     Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     Exec("PRAGMA user_version = " + std::to_string(kLayoutVersion));
@@ -65,6 +71,7 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
   } else {
     try {
       CheckOurs();
+      if (!readOnly_) RestoreMissingIndexes(*this);
     } catch (...) {
       statements_.clear();
       sqlite3_close(db_);
@@ -76,7 +83,7 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
 
 Connection::~Connection() {
   try {
-    Flush();
+    Complete();
   } catch (const rtl::Exception&) {
     // Nothing more can be done here; the next connect sees the last committed state.
   }
@@ -142,8 +149,12 @@ void Connection::BeginRead() {
 }
 
 void Connection::EndWrite(const TTableDef* table) {
-  if (table) ++tableChanges_[table];
-  else ++wholesaleChanges_;
+  if (table) {
+    ++tableChanges_[table];
+  } else {
+    ++wholesaleChanges_;
+    bulkLoad_.RowsDeleted(nullptr);
+  }
   FlushOlderThan(std::chrono::seconds(1));
 }
 
@@ -165,8 +176,36 @@ void Connection::Flush() {
   Raise("cannot save the changes: " + reason + kGroupLost);
 }
 
+void Connection::Complete() {
+  try {
+    bulkLoad_.Finish();
+  } catch (const rtl::Exception&) {
+    // The rows are worth saving without the indexes; a failed commit says more than the build.
+    Flush();
+    throw;
+  }
+  Flush();
+}
+
 void Connection::FlushOlderThan(std::chrono::steady_clock::duration age) {
   if (groupOpen_ && Now() - groupStart_ >= age) Flush();
+}
+
+void Connection::ShowsPartRow(TDAODataset& dataset, bool part) {
+  const auto it = std::find(partRows_.begin(), partRows_.end(), &dataset);
+  if (part && it == partRows_.end()) partRows_.push_back(&dataset);
+  if (!part && it != partRows_.end()) partRows_.erase(it);
+}
+
+void Connection::BeforeRowsVanish(const TTableDef* table, const TDAODataset* deleting) {
+  for (TDAODataset* d : std::vector<TDAODataset*>(partRows_))
+    if (d != deleting && (!table || d->Table() == table)) d->FillMissing();
+}
+
+void Connection::SetEngineChecks(bool on) {
+  if (on == engineChecks_) return;
+  Exec(on ? "PRAGMA ignore_check_constraints = OFF" : "PRAGMA ignore_check_constraints = ON");
+  engineChecks_ = on;
 }
 
 const TTableDef* Connection::Table(std::string_view name) {

@@ -13,10 +13,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/db/BulkLoad.h"
 #include "platform/db/Statement.h"
 #include "platform/db/TableSchema.h"
 
 namespace db {
+
+class TDAODataset;
 
 class Connection {
  public:
@@ -53,11 +56,36 @@ class Connection {
   // Commits the open group, if any. A commit that fails gives the group up (nothing of it is
   // saved) and raises, saying so.
   void Flush();
+  // At the end of the connection's use: builds the indexes that bulk loads left out, then
+  // commits. When the build fails, the rows are committed without them (the next connect
+  // builds them) and the failure raises.
+  void Complete();
   // Commits when the group has been open for AGE or longer.
   void FlushOlderThan(std::chrono::steady_clock::duration age);
   bool GroupOpen() const { return groupOpen_; }
   // Grows with every change that may have touched the rows of TABLE.
   std::uint64_t TableStamp(const TTableDef& table) const;
+  // The two counts that make it up, to be read as often as wanted: the changes of any table,
+  // and those of TABLE (valid while the connection lives).
+  const std::uint64_t* WholesaleChanges() const { return &wholesaleChanges_; }
+  const std::uint64_t* ChangesOf(const TTableDef& table) { return &tableChanges_[&table]; }
+
+  // Whether SQLite evaluates the tables' CHECK constraints in the inserts and updates it
+  // prepares: off for the layer's own posts, whose values have been checked already, on for
+  // every other writer (action statements, table copies). A statement keeps what it was
+  // prepared with; a switch makes SQLite prepare the connection's statements again at their
+  // next run, so it is made only where the kind of writer changes.
+  void SetEngineChecks(bool on);
+  bool EngineChecks() const { return engineChecks_; }
+
+  // Datasets that show a row with fields left out (read when asked for): before rows may
+  // vanish (a delete, a statement), they read the rest of theirs, so that a row deleted under
+  // them still reads whole. TABLE null: any table; DELETING: the dataset that deletes.
+  void ShowsPartRow(TDAODataset& dataset, bool part);
+  void BeforeRowsVanish(const TTableDef* table, const TDAODataset* deleting);
+
+  // Tables being filled from empty (BulkLoad.h).
+  BulkLoad& Loads() { return bulkLoad_; }
 
   // The layout of a table (cached); nullptr when the file has none of that name.
   const TTableDef* Table(std::string_view name);
@@ -75,10 +103,13 @@ class Connection {
   sqlite3* db_ = nullptr;
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   std::map<rtl::AnsiString, std::unique_ptr<TTableDef>> tables_;
+  bool engineChecks_ = true;
   bool groupOpen_ = false;
   std::chrono::steady_clock::time_point groupStart_;
   std::uint64_t wholesaleChanges_ = 0;
   std::unordered_map<const TTableDef*, std::uint64_t> tableChanges_;
+  BulkLoad bulkLoad_{*this};
+  std::vector<TDAODataset*> partRows_;
 };
 
 // For tests: the clock that ages the groups of writes (empty: the steady clock).

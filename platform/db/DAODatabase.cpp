@@ -61,7 +61,7 @@ void TDAODatabase::SetConnected(bool connected) {
     // The file stays in use until its last changes are saved (or reported lost).
     std::unique_ptr<rtl::FileUseLock> lock = std::move(useLock_);
     std::shared_ptr<Connection> connection = std::move(connection_);
-    connection->Flush();
+    connection->Complete();
     return;
   }
   if (databaseName_.empty()) throw rtl::EDatabaseError("No database name given");

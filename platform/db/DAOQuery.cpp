@@ -64,6 +64,7 @@ rtl::AnsiString TDAOQuery::Describe() const {
 
 void TDAOQuery::OpenCursor() {
   Connection& connection = Link();
+  connection.Loads().Finish();
   const rtl::AnsiString text = Text();
   const SqlStatement statement = ParseStatement(text);
   if (statement.kind != SqlStatement::Kind::Select) RefuseStatement(text, "only a SELECT can be opened; run the others");
@@ -120,6 +121,7 @@ void TDAOQuery::Execute(int options) {
   const SqlStatement statement = ParseStatement(text);
   if (statement.kind == SqlStatement::Kind::Select) RefuseStatement(text, "a SELECT is opened, not run");
   if (connection.ReadOnly()) RefuseStatement(text, "the database is opened read-only");
+  connection.Loads().Finish();
   if (statement.kind == SqlStatement::Kind::InsertCopy) {
     const TTableDef* table = connection.Table(statement.sourceTable);
     if (!table) RefuseStatement(text, "the table " + statement.sourceTable + " does not exist");
@@ -127,6 +129,9 @@ void TDAOQuery::Execute(int options) {
     return;
   }
   const TranslatedStatement t = Translate(statement, text, connection, options);
+  // The rows an action statement writes are checked by SQLite alone.
+  connection.SetEngineChecks(true);
+  connection.BeforeRowsVanish(nullptr, nullptr);
   Statement s(connection, t.sql);
   BindAll(s, t, text, [this](const rtl::AnsiString& name) { return ParamText(name); });
   connection.BeginWrite();

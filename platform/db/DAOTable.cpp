@@ -1,5 +1,7 @@
 #include "platform/db/DAOTable.h"
 
+#include <algorithm>
+
 #include "platform/db/Connection.h"
 #include "platform/db/FieldConvert.h"
 #include "platform/rtl/Exceptions.h"
@@ -12,6 +14,39 @@ namespace {
 // the table: a large table's rows are then read in file order instead of one look-up each.
 constexpr std::int64_t kSortedWalkAfter = 10000;
 
+// The memory of one table's search answers: enough for the few fields of some ten thousand
+// items; past it no more are taken in.
+constexpr std::size_t kAnswerBytes = 8 << 20;
+// The searches made once, as bits of their hashes.
+constexpr std::size_t kSearchedBits = 1 << 20;
+
+// A search and its key as one text: a tag per value, texts with their length.
+std::string SearchText(char search, const std::vector<Value>& key) {
+  std::string out(1, search);
+  for (const Value& v : key) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) {
+      out += 'i';
+      out.append(reinterpret_cast<const char*>(i), sizeof *i);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+      out += 'd';
+      out.append(reinterpret_cast<const char*>(d), sizeof *d);
+    } else if (const auto* t = std::get_if<rtl::AnsiString>(&v)) {
+      out += 't';
+      const std::uint32_t n = static_cast<std::uint32_t>(t->size());
+      out.append(reinterpret_cast<const char*>(&n), sizeof n);
+      out += *t;
+    } else {
+      out += 'n';
+    }
+  }
+  return out;
+}
+
+std::size_t BytesOf(const Value& v) {
+  const auto* t = std::get_if<rtl::AnsiString>(&v);
+  return sizeof(Value) + (t && t->capacity() > 15 ? t->capacity() : 0);
+}
+
 }  // namespace
 
 void TDAOTable::SetTableName(const rtl::AnsiString& name) {
@@ -21,6 +56,15 @@ void TDAOTable::SetTableName(const rtl::AnsiString& name) {
 
 void TDAOTable::SetIndexName(const rtl::AnsiString& name) {
   indexName_ = name;
+  if (!Active()) return;
+  CheckBrowseMode();
+  ChooseIndex();
+  if (CurrentRow()) Positioned(*CurrentRow());
+}
+
+void TDAOTable::SetFilterWithin(const rtl::AnsiString& field, const rtl::AnsiString& text) {
+  filterField_ = field;
+  filterText_ = text;
   if (!Active()) return;
   CheckBrowseMode();
   ChooseIndex();
@@ -60,10 +104,10 @@ void TDAOTable::CloseCursor() { ForgetSearches(); }
 
 void TDAOTable::ForgetSearches() {
   StopWalk();
-  foundKey_.reset();
-  foundRowid_.reset();
+  ForgetAnswers();
   seekRowid_.reset();
   seekFields_.reset();
+  seekMissing_.clear();
 }
 
 void TDAOTable::ChooseIndex() {
@@ -87,6 +131,16 @@ void TDAOTable::ChooseIndex() {
   }
   orderBy_ += "rowid";
   orderByDesc_ += "rowid DESC";
+  filter_.clear();
+  if (!filterField_.empty()) {
+    const int at = table.ColumnIndex(filterField_);
+    if (at < 0) Refuse("field " + filterField_ + " not found");
+    const TColumnDef& c = table.columns[static_cast<std::size_t>(at)];
+    if (!IsTextKind(c.kind)) Refuse("field " + c.name + " is not text: it cannot be searched for in a text");
+    // instr() compares characters exactly, as the search in 874 texts compares bytes.
+    const std::string f = QuoteName(c.name);
+    filter_ = f + " <> '' AND instr(" + SqlLiteral(Value(filterText_)) + ", " + f + ") > 0";
+  }
   rowSelect_ = "SELECT " + keySelect_;
   for (int c : TableColumns()) rowSelect_ += ", " + QuoteName(table.columns[static_cast<std::size_t>(c)].name);
   rowSelect_ += " FROM " + QuoteName(table.name);
@@ -106,9 +160,16 @@ void TDAOTable::Positioned(std::int64_t rowid) {
   s.Reset();
 }
 
+void TDAOTable::NeedIndex() {
+  if (keyColumns_.empty()) return;
+  BulkLoad& loads = Link().Loads();
+  if (loads.Dropped(*Table())) loads.Finish(Table());
+}
+
 std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::size_t equal, bool after,
                                             std::optional<std::int64_t> afterRowid) {
   const TTableDef& table = *Table();
+  NeedIndex();
   const bool nextIsNull = after && equal < keyColumns_.size() && IsNull(key[equal]);
   const int shape = static_cast<int>(equal) * 4 + (after ? 2 : 0) + (nextIsNull ? 1 : 0);
   Statement*& slot = seekStatements_[shape];
@@ -129,6 +190,7 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
       }
       where += (where.empty() ? "" : " AND ") + cond;
     }
+    if (!filter_.empty()) where = where.empty() ? filter_ : where + " AND " + filter_;
     Prepared(slot, rowSelect_ + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy_ + " LIMIT 1");
   }
   Statement& s = Prepared(slot, "");
@@ -150,8 +212,15 @@ std::optional<std::int64_t> TDAOTable::StartWalk() {
   StopWalk();
   Connection& connection = Link();
   connection.BeginRead();
-  walk_ = std::make_unique<Statement>(connection, rowSelect_ + " ORDER BY " + orderBy_);
   walkRows_ = 0;
+  if (!filter_.empty()) {
+    // The rows that pass, from one scan, sorted.
+    walk_ = std::make_unique<Statement>(connection, rowSelect_ + " NOT INDEXED WHERE " + filter_ + " ORDER BY " + orderBy_);
+    walkSorted_ = true;
+    return StepWalk();
+  }
+  NeedIndex();
+  walk_ = std::make_unique<Statement>(connection, rowSelect_ + " ORDER BY " + orderBy_);
   walkSorted_ = keyColumns_.empty();
   return StepWalk();
 }
@@ -189,30 +258,112 @@ std::int64_t TDAOTable::TakeRow(const Statement& s) {
   seekKey_.resize(keyColumns_.size());
   for (std::size_t k = 0; k < keyColumns_.size(); ++k) seekKey_[k] = s.ValueAt(static_cast<int>(k + 1));
   const int first = static_cast<int>(keyColumns_.size()) + 1;
-  seekFields_.emplace(static_cast<std::size_t>(FieldCount()));
-  for (int i = 0; i < FieldCount(); ++i)
-    (*seekFields_)[static_cast<std::size_t>(i)] = s.ValueAt(first + i, StorageOf(Fields(i).DataType()));
-  seekStamp_ = Link().TableStamp(*Table());
+  const auto n = static_cast<std::size_t>(FieldCount());
+  seekFields_.emplace(n);
+  seekMissing_.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int field = static_cast<int>(i);
+    if (Wanted(field)) (*seekFields_)[i] = s.ValueAt(first + field, StorageOf(Fields(field).DataType()));
+    else seekMissing_[i] = 1;
+  }
+  seekStamp_ = Stamp();
   return *seekRowid_;
 }
 
 bool TDAOTable::WalkStandsOn(std::int64_t rowid) const {
-  return walk_ && seekRowid_ == rowid && seekStamp_ == Link().TableStamp(*Table());
+  return walk_ && seekRowid_ == rowid && seekStamp_ == Stamp();
 }
 
 void TDAOTable::StopWalk() { walk_.reset(); }
 
 bool TDAOTable::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
-  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Link().TableStamp(*Table()))
+  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Stamp() ||
+      std::find(seekMissing_.begin(), seekMissing_.end(), 1) != seekMissing_.end())
     return TDAODataset::LoadRow(rowid, values);
   values = std::move(*seekFields_);
   seekFields_.reset();
   return true;
 }
 
+bool TDAOTable::LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std::vector<char>& missing) {
+  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Stamp())
+    return TDAODataset::LoadShownRow(rowid, values, missing);
+  values = std::move(*seekFields_);
+  missing = std::move(seekMissing_);
+  seekFields_.reset();
+  seekMissing_.clear();
+  return true;
+}
+
+const TDAOTable::Answer* TDAOTable::Remembered(const std::string& search) {
+  const std::uint64_t stamp = Stamp();
+  if (stamp != answersStamp_ || WantedChanges() != answersWanted_) {
+    ForgetAnswers();
+    answersStamp_ = stamp;
+    answersWanted_ = WantedChanges();
+    return nullptr;
+  }
+  if (search == lastSearch_) return &lastAnswer_;
+  const auto it = answers_.find(search);
+  return it == answers_.end() ? nullptr : &it->second;
+}
+
+void TDAOTable::ForgetAnswers() {
+  lastSearch_.clear();
+  answers_.clear();
+  answersBytes_ = 0;
+}
+
+// After the search's own look-up: the row its seek took is the one to keep.
+void TDAOTable::Remember(const std::string& search, std::optional<std::int64_t> rowid, bool eof) {
+  Answer answer;
+  answer.rowid = rowid;
+  answer.eof = eof;
+  std::size_t bytes = search.size() + sizeof(Answer) + 64;
+  if (rowid && !eof && seekRowid_ == rowid && seekFields_) {
+    answer.key = seekKey_;
+    for (std::size_t i = 0; i < seekFields_->size(); ++i)
+      if (!seekMissing_[i]) answer.shown.push_back((*seekFields_)[i]);
+    for (const Value& v : answer.key) bytes += BytesOf(v);
+    for (const Value& v : answer.shown) bytes += BytesOf(v);
+  }
+  // Kept beyond the last answer only when the search was made before: a table searched row
+  // after row by ever new keys keeps nothing.
+  if (searched_.empty()) searched_.assign(kSearchedBits / 64, 0);
+  const std::size_t bit = std::hash<std::string>()(search) % kSearchedBits;
+  std::uint64_t& word = searched_[bit / 64];
+  const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+  if ((word & mask) && answersBytes_ + bytes <= kAnswerBytes) {
+    answersBytes_ += bytes;
+    answers_.insert_or_assign(search, answer);
+  }
+  word |= mask;
+  lastSearch_ = search;
+  lastAnswer_ = std::move(answer);
+}
+
+// Makes the remembered row the one a seek just took, so that going to it reads nothing.
+void TDAOTable::StandOn(const Answer& answer) {
+  if (!answer.rowid || answer.eof || answer.key.size() != keyColumns_.size()) return;
+  const auto n = static_cast<std::size_t>(FieldCount());
+  seekRowid_ = answer.rowid;
+  seekKey_ = answer.key;
+  seekFields_.emplace(n);
+  seekMissing_.assign(n, 1);
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < n && next < answer.shown.size(); ++i) {
+    if (!Wanted(static_cast<int>(i))) continue;
+    (*seekFields_)[i] = answer.shown[next++];
+    seekMissing_[i] = 0;
+  }
+  seekStamp_ = answersStamp_;
+}
+
 std::optional<std::int64_t> TDAOTable::LastRow() {
+  NeedIndex();
   Statement& s =
-      Prepared(lastStatement_, "SELECT rowid FROM " + QuoteName(Table()->name) + " ORDER BY " + orderByDesc_ + " LIMIT 1");
+      Prepared(lastStatement_, "SELECT rowid FROM " + QuoteName(Table()->name) + (filter_.empty() ? "" : " WHERE " + filter_) +
+                                   " ORDER BY " + orderByDesc_ + " LIMIT 1");
   std::optional<std::int64_t> found;
   if (s.Step()) found = s.IntAt(0);
   s.Reset();
@@ -256,17 +407,19 @@ std::vector<Value> TDAOTable::KeyValues(const std::vector<rtl::AnsiString>& key)
 bool TDAOTable::FindKey(const std::vector<rtl::AnsiString>& key) {
   CheckSearchable("search");
   CheckBrowseMode();
-  std::vector<Value> values = KeyValues(key);
-  // Looking the same key up again finds the same row while the table is unchanged.
-  const std::uint64_t stamp = Link().TableStamp(*Table());
-  const bool repeated = foundKey_ && foundStamp_ == stamp && *foundKey_ == values;
-  const std::optional<std::int64_t> found =
-      repeated ? foundRowid_ : Seek(values, values.size(), false, std::nullopt);
-  foundKey_ = std::move(values);
-  foundRowid_ = found;
-  foundStamp_ = stamp;
+  const std::vector<Value> values = KeyValues(key);
+  const std::string search = SearchText('K', values);
+  if (const Answer* answer = Remembered(search)) {
+    if (!answer->rowid) return false;
+    if (CurrentRow() == answer->rowid && !Eof()) return true;
+    StopWalk();
+    StandOn(*answer);
+    GoTo(answer->rowid);
+    return CurrentRow().has_value();
+  }
+  const std::optional<std::int64_t> found = Seek(values, values.size(), false, std::nullopt);
+  Remember(search, found, false);
   if (!found) return false;
-  if (repeated && CurrentRow() == found && !Eof()) return true;
   StopWalk();
   GoTo(found);
   return CurrentRow().has_value();
@@ -276,14 +429,26 @@ void TDAOTable::FindNearest(const std::vector<rtl::AnsiString>& key) {
   CheckSearchable("search");
   CheckBrowseMode();
   const std::vector<Value> values = KeyValues(key);
+  const std::string search = SearchText('N', values);
+  if (const Answer* answer = Remembered(search)) {
+    const bool eof = answer->eof;
+    StopWalk();
+    StandOn(*answer);
+    GoTo(answer->rowid);
+    if (eof) SetEof(true);
+    return;
+  }
   std::optional<std::int64_t> found = Seek(values, values.size(), false, std::nullopt);
   for (std::size_t equal = values.size(); !found && equal-- > 0;) found = Seek(values, equal, true, std::nullopt);
   StopWalk();
   if (found) {
+    Remember(search, found, false);
     GoTo(found);
     return;
   }
-  GoTo(LastRow());
+  const std::optional<std::int64_t> last = LastRow();
+  Remember(search, last, true);
+  GoTo(last);
   SetEof(true);
 }
 

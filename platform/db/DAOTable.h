@@ -3,6 +3,7 @@
 // in the order its rows were added. Find by key and find nearest search the current index.
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/db/Dataset.h"
 
@@ -17,6 +18,13 @@ class TDAOTable : public TDAODataset {
   // Empty: the order rows were added. Changing it on an open table keeps the current row.
   void SetIndexName(const rtl::AnsiString& name);
 
+  // Shows only the rows whose text field FIELD holds a part of TEXT, not empty (as a search
+  // for the field's text in TEXT finds it: "01" is a part of "00,01"; "02", "0,0" and the empty
+  // text are not). A walk of the table then reads it by one pass in file order and sorts the
+  // rows that pass in the order of the index, whatever their share: no look-up per row. An
+  // empty FIELD shows every row again. Changing it on an open table keeps the current row.
+  void SetFilterWithin(const rtl::AnsiString& field, const rtl::AnsiString& text);
+
   // Persistent fields: when any are declared only they are shown, and opening fails unless
   // the table has each of them with that kind (and width, for text). A declared double also
   // accepts a single.
@@ -24,6 +32,9 @@ class TDAOTable : public TDAODataset {
 
   // Equal key on the current index: the first row whose leading key columns equal KEY (texts
   // converted to the columns' kinds). False, and the cursor unmoved, when there is none.
+  // Both searches remember their answers while the table stays unchanged: a key looked up
+  // again is answered from memory, with the fields read so far (the others are read when
+  // asked for).
   bool FindKey(const std::vector<rtl::AnsiString>& key);
   // The first row whose key is not below KEY. When every key is below, the cursor stands on
   // the last row with Eof set.
@@ -36,6 +47,7 @@ class TDAOTable : public TDAODataset {
   std::optional<std::int64_t> RowAfter(std::int64_t rowid) override;
   void Positioned(std::int64_t rowid) override;
   bool LoadRow(std::int64_t rowid, std::vector<Value>& values) override;
+  bool LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std::vector<char>& missing) override;
   rtl::AnsiString Describe() const override { return "table " + tableName_; }
 
  private:
@@ -45,6 +57,8 @@ class TDAOTable : public TDAODataset {
     int width;
   };
   void ChooseIndex();
+  // Before the table is read through its index: builds the index if a bulk load left it out.
+  void NeedIndex();
   void CheckSearchable(const char* operation) const;
   std::vector<Value> KeyValues(const std::vector<rtl::AnsiString>& key) const;
   // The first row, in index order, whose first EQUAL key columns equal KEY and, when AFTER is
@@ -59,8 +73,22 @@ class TDAOTable : public TDAODataset {
   std::optional<std::int64_t> StepWalk();
   void SortWalk();
   bool WalkStandsOn(std::int64_t rowid) const;
-  // Keeps the row a seek or walk statement stands on (rowid, key columns, fields).
+  // Keeps the row a seek or walk statement stands on (rowid, key columns, and the fields read
+  // so far).
   std::int64_t TakeRow(const Statement& s);
+  // The answers of FindKey and FindNearest by search and key, while the table's stamp and the
+  // fields read stay as they were; what a remembered row shows is kept as a seek's. The last
+  // answer is always kept; others only for searches made a second time, while they fit.
+  struct Answer {
+    std::optional<std::int64_t> rowid;
+    bool eof = false;  // FindNearest past every key: the last row, Eof set
+    std::vector<Value> key;
+    std::vector<Value> shown;  // the fields read so far, in field order
+  };
+  const Answer* Remembered(const std::string& search);
+  void Remember(const std::string& search, std::optional<std::int64_t> rowid, bool eof);
+  void StandOn(const Answer& answer);
+  void ForgetAnswers();
   void StopWalk();
   void ForgetSearches();
 
@@ -70,10 +98,14 @@ class TDAOTable : public TDAODataset {
   std::vector<int> keyColumns_;
   // rowSelect_: "SELECT rowid, key columns, fields FROM table".
   std::string keySelect_, rowSelect_, orderBy_, orderByDesc_;
+  // The filter's field and text; its condition in SQL (empty: none).
+  rtl::AnsiString filterField_, filterText_;
+  std::string filter_;
   std::vector<Value> positionKey_;
   std::optional<std::int64_t> seekRowid_;
   std::vector<Value> seekKey_;
   std::optional<std::vector<Value>> seekFields_;
+  std::vector<char> seekMissing_;
   std::uint64_t seekStamp_ = 0;
   // Prepared look-ups by shape: (equal columns, after, next column null); key and last row.
   std::map<int, Statement*> seekStatements_;
@@ -82,10 +114,12 @@ class TDAOTable : public TDAODataset {
   std::unique_ptr<Statement> walk_;
   std::int64_t walkRows_ = 0;
   bool walkSorted_ = false;
-  // The last find by key: its key, what it found, and the table's stamp then.
-  std::optional<std::vector<Value>> foundKey_;
-  std::optional<std::int64_t> foundRowid_;
-  std::uint64_t foundStamp_ = 0;
+  std::string lastSearch_;
+  Answer lastAnswer_;
+  std::unordered_map<std::string, Answer> answers_;
+  std::vector<std::uint64_t> searched_;  // a bit per hash of the searches made
+  std::uint64_t answersStamp_ = 0, answersWanted_ = 0;
+  std::size_t answersBytes_ = 0;
 };
 
 }  // namespace db

@@ -1,8 +1,12 @@
 #include "platform/db/DBEngine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -105,16 +109,36 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   Connection& connection = *opened;
   // A small cache: every page passes once, so a large one only costs time.
   connection.Exec("PRAGMA cache_size = -2000");
+  // The copy is written under a name of its own beside the destination and takes the
+  // destination's name only when it is complete and on the disk: a program killed meanwhile
+  // leaves no part of a database under that name.
+  std::string partial = destinationPath + "-XXXXXX";
+  const int fd = ::mkstemp(partial.data());
+  if (fd < 0) fail("the file " + destination + " cannot be created");
+  ::close(fd);
   Statement vacuum(connection, "VACUUM INTO ?1");
-  vacuum.BindUtf8(1, destinationPath);
+  vacuum.BindUtf8(1, partial);
   try {
     vacuum.Step();
   } catch (const rtl::EDatabaseError& e) {
-    // Whatever the failed copy left under the destination's name is no database; nor is its
-    // journal anything to keep: SQLite would roll it back into the next file of that name.
-    std::remove(destinationPath.c_str());
-    std::remove((destinationPath + "-journal").c_str());
+    // Whatever the failed copy left is no database; nor is its journal anything to keep:
+    // SQLite would roll it back into the next file of that name.
+    std::remove(partial.c_str());
+    std::remove((partial + "-journal").c_str());
     fail(e.Message());
+  }
+  const int copy = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = copy >= 0 && ::fsync(copy) == 0;
+  if (copy >= 0) ::close(copy);
+  // The destination's name is taken only while no file has it.
+  if (!synced || ::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, destinationPath.c_str(), RENAME_NOREPLACE) != 0) {
+    std::remove(partial.c_str());
+    fail("the copy cannot be written to the disk as " + destination);
+  }
+  const int folder = ::open(std::filesystem::path(destinationPath).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
   }
 }
 

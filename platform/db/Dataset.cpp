@@ -55,7 +55,10 @@ void TDAODataset::SetActive(bool active) {
     fields_.clear();
     fieldByName_.clear();
     values_.clear();
+    KeepMissing({});
+    wanted_.clear();
     table_ = nullptr;
+    anyChanges_ = ownChanges_ = &kNoChanges;
     loadStatement_ = insertStatement_ = updateStatement_ = deleteStatement_ = nullptr;
     current_.reset();
     eof_ = true;
@@ -64,7 +67,10 @@ void TDAODataset::SetActive(bool active) {
   }
   fields_.clear();
   fieldByName_.clear();
+  wanted_.clear();
+  KeepMissing({});
   table_ = nullptr;
+  anyChanges_ = ownChanges_ = &kNoChanges;
   try {
     OpenCursor();
     state_ = TDataSetState::dsBrowse;
@@ -75,12 +81,15 @@ void TDAODataset::SetActive(bool active) {
     fields_.clear();
     fieldByName_.clear();
     table_ = nullptr;
+    anyChanges_ = ownChanges_ = &kNoChanges;
     throw;
   }
 }
 
 void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& tableColumns) {
   table_ = &table;
+  anyChanges_ = Link().WholesaleChanges();
+  ownChanges_ = Link().ChangesOf(table);
   tableColumns_ = tableColumns;
   loadStatement_ = insertStatement_ = updateStatement_ = deleteStatement_ = nullptr;
   std::string columns, marks, sets;
@@ -88,6 +97,7 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
     const TColumnDef& c = table.columns[static_cast<std::size_t>(tableColumns[i])];
     fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
+    wanted_.push_back(0);
     const std::string n = std::to_string(i + 1);
     columns.append(i ? ", " : "").append(QuoteName(c.name));
     marks += i ? ", ?" : "?";
@@ -105,10 +115,12 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
 
 void TDAODataset::DefineComputedFields(const std::vector<TColumnDef>& columns) {
   table_ = nullptr;
+  anyChanges_ = ownChanges_ = &kNoChanges;
   tableColumns_.clear();
   for (const TColumnDef& c : columns) {
     fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
+    wanted_.push_back(0);
   }
 }
 
@@ -126,7 +138,13 @@ bool TDAODataset::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
   return true;
 }
 
+bool TDAODataset::LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std::vector<char>& missing) {
+  missing.clear();
+  return LoadRow(rowid, values);
+}
+
 void TDAODataset::GoTo(std::optional<std::int64_t> rowid) {
+  KeepMissing({});
   if (!rowid) {
     current_.reset();
     values_.assign(fields_.size(), Value{});
@@ -134,26 +152,54 @@ void TDAODataset::GoTo(std::optional<std::int64_t> rowid) {
     return;
   }
   std::vector<Value> values;
-  if (!LoadRow(*rowid, values)) {
+  std::vector<char> missing;
+  if (!LoadShownRow(*rowid, values, missing)) {
     current_.reset();
     values_.assign(fields_.size(), Value{});
     eof_ = true;
     return;
   }
   values_ = std::move(values);
+  KeepMissing(std::move(missing));
   current_ = rowid;
   eof_ = false;
-  loadedChange_ = table_ ? Link().TableStamp(*table_) : 0;
+  loadedChange_ = table_ ? Stamp() : 0;
   Positioned(*rowid);
 }
 
 void TDAODataset::Reload() {
   if (state_ != TDataSetState::dsBrowse || !current_ || !table_) return;
-  Connection& c = Link();
-  if (loadedChange_ == c.TableStamp(*table_)) return;
+  if (loadedChange_ == Stamp()) return;
   std::vector<Value> values;
-  if (LoadRow(*current_, values)) values_ = std::move(values);
-  loadedChange_ = c.TableStamp(*table_);
+  if (LoadRow(*current_, values)) {
+    values_ = std::move(values);
+    KeepMissing({});
+  }
+  loadedChange_ = Stamp();
+}
+
+void TDAODataset::KeepMissing(std::vector<char> missing) {
+  const bool part = std::find(missing.begin(), missing.end(), 1) != missing.end();
+  missing_ = part ? std::move(missing) : std::vector<char>{};
+  if (part == (partOn_ != nullptr)) return;
+  if (part) {
+    partOn_ = &Link();
+    partOn_->ShowsPartRow(*this, true);
+  } else {
+    partOn_->ShowsPartRow(*this, false);
+    partOn_ = nullptr;
+  }
+}
+
+void TDAODataset::FillMissing() {
+  std::vector<Value> values;
+  if (current_ && LoadRow(*current_, values)) {
+    values_ = std::move(values);
+  } else {
+    for (std::size_t i = 0; i < missing_.size(); ++i)
+      if (missing_[i]) values_[i] = Value{};
+  }
+  KeepMissing({});
 }
 
 void TDAODataset::CheckBrowseMode() {
@@ -208,7 +254,13 @@ TField& TDAODataset::FieldByName(std::string_view name) {
 
 const Value& TDAODataset::CurrentValue(int field) {
   if (Active()) Reload();
-  return values_.at(static_cast<std::size_t>(field));
+  const auto f = static_cast<std::size_t>(field);
+  if (f < missing_.size() && missing_[f]) FillMissing();
+  if (f < wanted_.size() && !wanted_[f]) {
+    wanted_[f] = 1;
+    ++wantedChanges_;
+  }
+  return values_.at(f);
 }
 
 void TDAODataset::CheckEditing() const {
@@ -228,6 +280,7 @@ void TDAODataset::Append() {
   if (Link().ReadOnly()) Refuse("the database is opened read-only");
   beforeAppend_ = current_;
   values_.assign(fields_.size(), Value{});
+  KeepMissing({});
   for (std::size_t i = 0; i < fields_.size(); ++i)
     values_[i] = table_->columns[static_cast<std::size_t>(tableColumns_[i])].defaultValue;
   state_ = TDataSetState::dsInsert;
@@ -246,8 +299,42 @@ void TDAODataset::Edit() {
   std::vector<Value> values;
   if (!LoadRow(*current_, values)) Refuse("the current row was deleted meanwhile");
   values_ = std::move(values);
+  KeepMissing({});
   state_ = TDataSetState::dsEdit;
   modified_ = false;
+}
+
+namespace {
+
+// V in the storage of KIND where SQLite's column affinity would bring it there itself (a
+// whole number into a column of numbers with fractions, a number without a fraction into a
+// column of whole numbers): what is stored stays the same. False when V is left in another
+// storage than its kind's.
+bool BringToStorage(TFieldKind kind, Value& v) {
+  if (IsNull(v)) return true;
+  switch (StorageOf(kind)) {
+    case TStorage::Text: return std::holds_alternative<rtl::AnsiString>(v);
+    case TStorage::Real:
+      if (const auto* i = std::get_if<std::int64_t>(&v)) v = static_cast<double>(*i);
+      return std::holds_alternative<double>(v);
+    case TStorage::Integer:
+      if (const auto* d = std::get_if<double>(&v)) {
+        if (*d > -9223372036854775808.0 && *d < 9223372036854775808.0) {
+          const auto whole = static_cast<std::int64_t>(*d);
+          if (static_cast<double>(whole) == *d && whole > INT64_MIN && whole < INT64_MAX) v = whole;
+        }
+      }
+      return std::holds_alternative<std::int64_t>(v);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TDAODataset::BringRowToStorage() {
+  bool all = true;
+  for (std::size_t i = 0; i < values_.size(); ++i) all = BringToStorage(fields_[i]->DataType(), values_[i]) && all;
+  return all;
 }
 
 void TDAODataset::Validate() const {
@@ -296,8 +383,14 @@ void TDAODataset::Post() {
   CheckActive("post");
   if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) Refuse("is not in edit or append mode: nothing to post");
   Connection& connection = Link();
+  // A row in its fields' own storage meets the table's checks exactly when Validate passes
+  // it: SQLite need not check it again. Any other row SQLite checks too.
+  const bool checked = BringRowToStorage();
   Validate();
   const bool inserting = state_ == TDataSetState::dsInsert;
+  connection.BeginWrite();
+  if (inserting) connection.Loads().BeforeInsert(*table_);
+  connection.SetEngineChecks(!checked);
   Statement& s = inserting ? Prepared(insertStatement_, insertSql_) : Prepared(updateStatement_, updateSql_);
   for (std::size_t i = 0; i < values_.size(); ++i) s.Bind(static_cast<int>(i + 1), values_[i]);
   if (!inserting) s.Bind(static_cast<int>(values_.size() + 1), *current_);
@@ -314,7 +407,7 @@ void TDAODataset::Post() {
   modified_ = false;
   current_ = rowid;
   eof_ = false;
-  loadedChange_ = connection.TableStamp(*table_);
+  loadedChange_ = Stamp();
   Positioned(rowid);
 }
 
@@ -344,8 +437,10 @@ void TDAODataset::Delete() {
   Statement& s = Prepared(deleteStatement_, deleteSql_);
   s.Bind(1, gone);
   connection.BeginWrite();
+  connection.BeforeRowsVanish(table_, this);
   s.Run();
   s.Reset();
+  connection.Loads().RowsDeleted(table_);
   connection.EndWrite(table_);
   GoTo(RowAfter(gone));
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Field.h"
@@ -65,6 +66,10 @@ class TDAODataset {
   void CheckEditing() const;
   // "table ARTR of database C:\ORVWIN\DATA2002".
   rtl::AnsiString Label() const;
+  // Reads the fields of the current row that its load left out (Wanted).
+  void FillMissing();
+  // The table whose rows it shows (null for a computed row set or when closed).
+  const TTableDef* Table() const { return table_; }
 
  protected:
   // Sets up the fields (DefineFields) and whatever the cursor needs.
@@ -74,7 +79,11 @@ class TDAODataset {
   virtual std::optional<std::int64_t> RowAfter(std::int64_t rowid) = 0;
   // Called whenever ROWID becomes the current row.
   virtual void Positioned(std::int64_t) {}
+  // The whole row.
   virtual bool LoadRow(std::int64_t rowid, std::vector<Value>& values);
+  // The row to show, where fields not read so far (not Wanted) may be left out: MISSING marks
+  // them (empty: none is). They are read when one of them is first asked for.
+  virtual bool LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std::vector<char>& missing);
   virtual bool Updatable() const { return table_ != nullptr; }
   // "table ARTR", "query on PTR".
   virtual rtl::AnsiString Describe() const = 0;
@@ -87,39 +96,65 @@ class TDAODataset {
   void CheckBrowseMode();
   void CheckActive(const char* operation) const;
   Connection& Link() const;
-  const TTableDef* Table() const { return table_; }
   const std::vector<int>& TableColumns() const { return tableColumns_; }
   std::optional<std::int64_t> CurrentRow() const { return current_; }
+  // The connection's stamp of the table shown (Connection::TableStamp), read cheaply.
+  std::uint64_t Stamp() const { return *anyChanges_ + *ownChanges_; }
   void SetEof(bool eof) { eof_ = eof; }
+  // Whether field FIELD has been read since the dataset was opened; the count of fields that
+  // became so.
+  bool Wanted(int field) const { return wanted_[static_cast<std::size_t>(field)] != 0; }
+  std::uint64_t WantedChanges() const { return wantedChanges_; }
   [[noreturn]] void Refuse(const rtl::AnsiString& why) const;
   // The statement of SQL, prepared once per open and kept in SLOT (reset when closed).
   Statement& Prepared(Statement*& slot, const std::string& sql) const;
 
  private:
   friend class TDAODatabase;
+  // Brings the values of the row being posted to their fields' storage where SQLite would;
+  // false when one stays in another.
+  bool BringRowToStorage();
   void Validate() const;
   // The row being posted does not fit the table (ERecordRefused).
   [[noreturn]] void RefuseRow(const rtl::AnsiString& why) const;
   [[noreturn]] void RefuseByConstraint(const std::string& reason, std::optional<std::int64_t> self) const;
   void Reload();
+  // Keeps which fields the current row's load left out, and tells the connection.
+  void KeepMissing(std::vector<char> missing);
 
   TDAODatabase* database_ = nullptr;
   TDataSetState state_ = TDataSetState::dsInactive;
   std::vector<std::unique_ptr<TField>> fields_;
-  struct CaseInsensitiveLess {
+  // Field names without regard to the case of a to z, as CompareText compares them.
+  struct NameHash {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return rtl::CompareText(a, b) < 0; }
+    std::size_t operator()(std::string_view name) const {
+      std::size_t h = 14695981039346656037ull;
+      for (char c : name) h = (h ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 1099511628211ull;
+      return h;
+    }
   };
-  std::map<rtl::AnsiString, int, CaseInsensitiveLess> fieldByName_;
+  struct SameName {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return rtl::SameText(a, b); }
+  };
+  std::unordered_map<rtl::AnsiString, int, NameHash, SameName> fieldByName_;
   const TTableDef* table_ = nullptr;
   std::vector<int> tableColumns_;
   std::string loadSql_, insertSql_, updateSql_, deleteSql_;
   mutable Statement *loadStatement_ = nullptr, *insertStatement_ = nullptr, *updateStatement_ = nullptr,
                     *deleteStatement_ = nullptr;
   std::vector<Value> values_;
+  std::vector<char> missing_;
+  Connection* partOn_ = nullptr;  // the connection told of the fields left out
+  std::vector<char> wanted_;
+  std::uint64_t wantedChanges_ = 0;
   std::optional<std::int64_t> current_;
   std::optional<std::int64_t> beforeAppend_;
   std::uint64_t loadedChange_ = 0;
+  const std::uint64_t* anyChanges_ = &kNoChanges;
+  const std::uint64_t* ownChanges_ = &kNoChanges;
+  static constexpr std::uint64_t kNoChanges = 0;
   bool eof_ = true;
   bool modified_ = false;
 };

@@ -65,6 +65,11 @@ rtl::AnsiString Statement::TextAt(int column) const {
   return rtl::FromUtf8(std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))));
 }
 
+std::string Statement::Utf8At(int column) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+}
+
 Value Statement::ValueAt(int column) const {
   switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_NULL: return {};

@@ -36,6 +36,8 @@ class Statement {
   std::int64_t IntAt(int column) const;
   double RealAt(int column) const;
   rtl::AnsiString TextAt(int column) const;
+  // The text as SQLite holds it (UTF-8), for SQL that SQLite gave.
+  std::string Utf8At(int column) const;
   // The column as SQLite holds it: integer, real or text (blobs read as text).
   Value ValueAt(int column) const;
   // The column in the storage of a field kind: a value another program stored in another

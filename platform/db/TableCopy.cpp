@@ -101,9 +101,10 @@ bool SourceAttached(Connection& connection) {
 // the source (the table and its indexes checked alone), so the error can name that file.
 bool SourceTableDamaged(Connection& source, const TTableDef& table) {
   bool damaged = true;
+  const bool checks = source.EngineChecks();
   try {
     // The structure only: the column checks were made when the rows were written.
-    source.Exec("PRAGMA ignore_check_constraints = ON");
+    source.SetEngineChecks(false);
     Statement check(source, "PRAGMA quick_check(" + SqlLiteral(Value(table.name)) + ")");
     damaged = !check.Step() || check.TextAt(0) != "ok";
     check.Reset();
@@ -111,7 +112,7 @@ bool SourceTableDamaged(Connection& source, const TTableDef& table) {
     // A check that cannot even run has met the damage itself.
   }
   try {
-    source.Exec("PRAGMA ignore_check_constraints = OFF");
+    source.SetEngineChecks(checks);
   } catch (const rtl::EDatabaseError&) {
     // The copy's own failure is the one to report.
   }
@@ -146,7 +147,7 @@ std::int64_t CopyInsideEngine(Connection& source, const TTableDef& table, Connec
   target.BeginWrite();
   bool attached = false;
   auto finish = [&] {
-    target.Exec("PRAGMA ignore_check_constraints = OFF");
+    target.SetEngineChecks(true);
     if (whole) target.Exec("PRAGMA cache_size = " + std::to_string(cacheSize));
     if (!attached) return;
     // An attached file can only be let go outside a transaction.
@@ -164,7 +165,7 @@ std::int64_t CopyInsideEngine(Connection& source, const TTableDef& table, Connec
     attach.BindUtf8(1, source.HostPath());
     attach.Step();
     attached = true;
-    target.Exec("PRAGMA ignore_check_constraints = ON");
+    target.SetEngineChecks(false);
     if (whole) target.Exec("PRAGMA cache_size = -2000");
     Statement copy(target, sql);
     int rc = SQLITE_DONE;
@@ -207,6 +208,8 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
     target = std::make_shared<Connection>(host, targetFile, false);
   }
   if (target.get() == &source) RefuseStatement(statement, "the file " + targetFile + " is the database itself");
+  source.Loads().Finish();
+  target->Loads().Finish();
 
   const TTableDef* into = target->Table(table.name);
   if (!into) RefuseStatement(statement, "the file " + targetFile + " has no table " + table.name);
@@ -238,6 +241,8 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
     return copied;
   }
 
+  // The conversion checks the values; SQLite checks the row as well.
+  target->SetEngineChecks(true);
   Statement rows(source, "SELECT " + read + " FROM " + QuoteName(table.name) + " ORDER BY rowid");
   Statement insert(*target, std::string(failOnError ? "INSERT INTO " : "INSERT OR IGNORE INTO ") +
                                 QuoteName(into->name) + " (" + columns + ") VALUES (" + marks + ")");

@@ -232,6 +232,13 @@ std::vector<rtl::AnsiString> ListTableNames(Connection& connection) {
   return names;
 }
 
+std::string IndexSql(const TTableDef& table, const TIndexDef& index) {
+  std::string columns;
+  for (const rtl::AnsiString& k : index.columns) columns += (columns.empty() ? "" : ", ") + QuoteName(k);
+  return std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + QuoteName(index.sqliteName) + " ON " +
+         QuoteName(table.name) + " (" + columns + ")";
+}
+
 void CreateBookkeeping(Connection& connection) {
   connection.Exec(
       "CREATE TABLE _orv_columns(table_name TEXT NOT NULL COLLATE NOCASE, ordinal INTEGER NOT NULL, "
@@ -296,14 +303,9 @@ void CreateTable(Connection& connection, TTableDef& def) {
     const rtl::AnsiString base = def.name + "_" + i.name;
     i.sqliteName = base;
     for (int n = 2; SqliteNameTaken(connection, i.sqliteName); ++n) i.sqliteName = base + "_" + rtl::IntToStr(n);
-    std::string columns;
     rtl::AnsiString stored;
-    for (const rtl::AnsiString& k : i.columns) {
-      columns += (columns.empty() ? "" : ", ") + QuoteName(k);
-      stored += (stored.empty() ? "" : ";") + k;
-    }
-    connection.Exec(std::string(i.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + QuoteName(i.sqliteName) +
-                    " ON " + QuoteName(def.name) + " (" + columns + ")");
+    for (const rtl::AnsiString& k : i.columns) stored += (stored.empty() ? "" : ";") + k;
+    connection.Exec(IndexSql(def, i));
     idx.Bind(1, def.name);
     idx.Bind(2, i.name);
     idx.Bind(3, i.sqliteName);

@@ -58,6 +58,9 @@ std::optional<TTableDef> LoadTableDef(Connection& connection, std::string_view t
 // The user tables of the file, without SQLite's and our own tables, in order of name.
 std::vector<rtl::AnsiString> ListTableNames(Connection& connection);
 
+// The statement that creates INDEX of TABLE in SQLite.
+std::string IndexSql(const TTableDef& table, const TIndexDef& index);
+
 // Creates the bookkeeping tables of a new file.
 void CreateBookkeeping(Connection& connection);
 // Creates the table, its indexes and their bookkeeping. Index names of SQLite are

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@ struct SeamState {
   int code = SQLITE_FULL;
   std::string folder;  // with a trailing '/'; empty: every file
   int seen = 0;
+  int killAt = 0;  // 0: never
 };
 
 SeamState& State() {
@@ -43,6 +47,7 @@ bool Fails(sqlite3_file* f) {
   const char* name = Of(f)->name;
   if (!s.folder.empty() && (!name || std::strncmp(name, s.folder.c_str(), s.folder.size()) != 0)) return false;
   ++s.seen;
+  if (s.seen == s.killAt) ::kill(::getpid(), SIGKILL);
   return s.failing && s.seen >= s.nth && s.seen - s.nth < s.count;
 }
 
@@ -188,6 +193,7 @@ void Arm(bool failing, int nth, int count, int code, const std::string& folder) 
   s.count = count;
   s.code = code;
   s.seen = 0;
+  s.killAt = 0;
   s.folder.clear();
   if (folder.empty()) return;
   char* real = ::realpath(folder.c_str(), nullptr);
@@ -204,9 +210,15 @@ void FailWritesForTesting(int nth, int sqliteCode, const std::string& folder, in
 
 void CountWritesForTesting(const std::string& folder) { Arm(false, INT_MAX, 0, SQLITE_OK, folder); }
 
+void KillAtWriteForTesting(int nth, const std::string& folder) {
+  Arm(false, INT_MAX, 0, SQLITE_OK, folder);
+  State().killAt = nth;
+}
+
 void StopFailingWritesForTesting() {
   SeamState& s = State();
   s.failing = false;
+  s.killAt = 0;
   s.folder.clear();
 }
 

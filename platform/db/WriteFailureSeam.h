@@ -1,5 +1,6 @@
 #pragma once
-// For tests: SQLite's writes failing as on a disk that fills up or a device that breaks.
+// For tests: SQLite's writes failing as on a disk that fills up or a device that breaks, or
+// the program killed at one of them.
 //
 // FailWritesForTesting puts a layer under SQLite's file access (it then stays, passing every
 // call through while not armed) and arms it: from the Nth write on (writes and syncs of the
@@ -16,6 +17,9 @@ namespace db {
 void FailWritesForTesting(int nth, int sqliteCode, const std::string& folder = "", int count = INT_MAX);
 // Counts the writes without failing any (to find where a step of a run writes).
 void CountWritesForTesting(const std::string& folder = "");
+// Ends the process at once (SIGKILL, as "kill -9" would) when the Nth write or sync of the
+// files under FOLDER is about to be made; for tests of what a killed program leaves.
+void KillAtWriteForTesting(int nth, const std::string& folder = "");
 // Lets every write through again.
 void StopFailingWritesForTesting();
 // Writes and syncs of the watched files since the seam was last armed, failed ones included.

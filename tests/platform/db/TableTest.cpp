@@ -457,3 +457,64 @@ TEST_F(Table, LongWalksKeepIndexOrderThroughout) {
   ASSERT_EQ(walked.size(), rows.size() + 1);
   for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(walked[i], rows[i].serial) << "row " << i;
 }
+
+// A filter on a part of a text: the rows a search of the field's text in the text finds,
+// walked in index order.
+TEST_F(Table, AFilterShowsTheRowsWhoseTextIsAPartOfAText) {
+  db::TDAOTable t, writer;
+  Use(t, "INVCARD", "COST");
+  Use(writer, "INVCARD");
+  const char* kinds[] = {"00", "01", "02", "0", "1", ",", "0,", "10", "", ",0", "x", nullptr};
+  const rtl::AnsiString thai = rtl::T("ก");
+  std::vector<std::pair<std::pair<std::string, int>, std::string>> passing;
+  int line = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (int k = 0; k < static_cast<int>(std::size(kinds)); ++k) {
+      const rtl::AnsiString docno = k % 2 ? "B" : "A";
+      const rtl::AnsiString kind = kinds[k] ? rtl::AnsiString(kinds[k]) : (round == 2 ? thai : rtl::AnsiString());
+      writer.Append();
+      writer.FieldByName("DOCNO").SetAsString(docno);
+      writer.FieldByName("LINE").SetAsInteger(++line);
+      if (kinds[k] || round == 2) writer.FieldByName("TRTYPE").SetAsString(kind);
+      else writer.FieldByName("TRTYPE").Clear();
+      writer.Post();
+      if (rtl::Pos(kind, "00,01") > 0) passing.push_back({{docno, line}, docno + "/" + rtl::IntToStr(line) + "/" + kind});
+    }
+  }
+  std::sort(passing.begin(), passing.end());
+  std::vector<std::string> expected;
+  for (const auto& p : passing) expected.push_back(p.second);
+  const auto walk = [&t] {
+    std::vector<std::string> out;
+    for (t.First(); !t.Eof(); t.Next())
+      out.push_back(t.FieldByName("DOCNO").AsString() + "/" + t.FieldByName("LINE").AsString() + "/" +
+                    t.FieldByName("TRTYPE").AsString());
+    return out;
+  };
+  t.SetFilterWithin("TRTYPE", "00,01");
+  EXPECT_EQ(walk(), expected);
+
+  // Searches keep to the filter; a row added meanwhile is met where its key places it.
+  ASSERT_TRUE(t.FindKey({"B"}));
+  EXPECT_EQ(rtl::Pos(t.FieldByName("TRTYPE").AsString(), "00,01") > 0, true);
+  t.FindNearest({"ZZ"});
+  EXPECT_TRUE(t.Eof());
+  t.First();
+  t.Next();
+  writer.Append();
+  writer.FieldByName("DOCNO").SetAsString("B");
+  writer.FieldByName("LINE").SetAsInteger(99);
+  writer.FieldByName("TRTYPE").SetAsString("01");
+  writer.Post();
+  std::vector<std::string> rest;
+  for (; !t.Eof(); t.Next()) rest.push_back(t.FieldByName("DOCNO").AsString() + "/" + t.FieldByName("LINE").AsString());
+  EXPECT_EQ(rest.size(), expected.size());
+  EXPECT_EQ(rest.back(), "B/99");
+
+  // Dropped on the open table: every row again, from the row it stands on.
+  t.First();
+  t.SetFilterWithin("", "");
+  EXPECT_EQ(t.FieldByName("DOCNO").AsString(), "A");
+  EXPECT_EQ(walk().size(), 3 * std::size(kinds) + 1);
+  EXPECT_DB_ERROR(t.SetFilterWithin("LINE", "1"), "LINE", "not text");
+}

@@ -1,0 +1,110 @@
+#include "platform/db/BulkLoad.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/TableSchema.h"
+
+namespace db {
+
+namespace {
+
+bool HasIndexThatTakesEveryRow(const TTableDef& table) {
+  for (const TIndexDef& index : table.indexes)
+    if (!index.unique) return true;
+  return false;
+}
+
+}  // namespace
+
+bool BulkLoad::TableEmpty(const TTableDef& table) {
+  Statement& any = connection_.Cached("SELECT 1 FROM " + QuoteName(table.name) + " LIMIT 1");
+  const bool empty = !any.Step();
+  any.Reset();
+  return empty;
+}
+
+// SQLite drops an index only while no other statement of the connection is part way through
+// its rows.
+bool BulkLoad::StatementInProgress() const {
+  sqlite3* db = connection_.Handle();
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+    if (sqlite3_stmt_busy(s)) return true;
+  return false;
+}
+
+void BulkLoad::BeforeInsert(const TTableDef& table) {
+  Load& load = loads_[&table];
+  if (load.looked) return;
+  load.looked = true;
+  if (!load.dropped.empty() || !HasIndexThatTakesEveryRow(table) || !TableEmpty(table) || StatementInProgress()) return;
+  std::vector<std::string> dropped;
+  connection_.Exec("SAVEPOINT orv_bulk_load");
+  try {
+    Statement& sql = connection_.Cached("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1 COLLATE NOCASE");
+    for (const TIndexDef& index : table.indexes) {
+      if (index.unique) continue;
+      sql.Bind(1, index.sqliteName);
+      const bool exists = sql.Step();
+      std::string create = exists ? sql.Utf8At(0) : std::string();
+      sql.Reset();
+      if (!exists) continue;
+      if (create.empty()) create = IndexSql(table, index);
+      connection_.Exec("DROP INDEX " + QuoteName(index.sqliteName));
+      dropped.push_back(std::move(create));
+    }
+    connection_.Exec("RELEASE orv_bulk_load");
+  } catch (...) {
+    sqlite3_exec(connection_.Handle(), "ROLLBACK TO orv_bulk_load; RELEASE orv_bulk_load", nullptr, nullptr, nullptr);
+    throw;
+  }
+  dropped_ += dropped.size();
+  load.dropped = std::move(dropped);
+}
+
+void BulkLoad::RowsDeleted(const TTableDef* table) {
+  if (!table) {
+    for (auto& [def, load] : loads_) load.looked = false;
+    return;
+  }
+  auto it = loads_.find(table);
+  if (it != loads_.end()) it->second.looked = false;
+}
+
+bool BulkLoad::Dropped(const TTableDef& table) const {
+  if (dropped_ == 0) return false;
+  auto it = loads_.find(&table);
+  return it != loads_.end() && !it->second.dropped.empty();
+}
+
+void BulkLoad::Finish(const TTableDef* table) {
+  if (dropped_ == 0) return;
+  for (auto& [def, load] : loads_) {
+    if (table && def != table) continue;
+    if (load.dropped.empty()) continue;
+    connection_.BeginWrite();
+    while (!load.dropped.empty()) {
+      connection_.Exec(load.dropped.back());
+      load.dropped.pop_back();
+      --dropped_;
+    }
+  }
+}
+
+void RestoreMissingIndexes(Connection& connection) {
+  Statement missing(connection,
+                    "SELECT table_name, sqlite_name FROM _orv_indexes i WHERE is_unique = 0 AND NOT EXISTS "
+                    "(SELECT 1 FROM sqlite_master m WHERE m.type = 'index' AND m.name = i.sqlite_name COLLATE NOCASE)");
+  std::vector<std::pair<rtl::AnsiString, rtl::AnsiString>> indexes;
+  while (missing.Step()) indexes.emplace_back(missing.TextAt(0), missing.TextAt(1));
+  missing.Reset();
+  if (indexes.empty()) return;
+  connection.BeginWrite();
+  for (const auto& [tableName, sqliteName] : indexes) {
+    const TTableDef* table = connection.Table(tableName);
+    if (!table) continue;
+    for (const TIndexDef& index : table->indexes)
+      if (index.sqliteName == sqliteName) connection.Exec(IndexSql(*table, index));
+  }
+  connection.Flush();
+}
+
+}  // namespace db

@@ -1,0 +1,157 @@
+// The layer checks the rows it posts itself; SQLite's own column checks stay in the file for
+// every other writer and are run again wherever a value is not in its field's storage.
+#include <sqlite3.h>
+
+#include "platform/db/DAODatabase.h"
+#include "platform/db/DAOQuery.h"
+#include "platform/db/DAOTable.h"
+#include "platform/db/RecordRefused.h"
+#include "platform/rtl/Exceptions.h"
+#include "TestDb.h"
+
+namespace {
+
+const char* kSchema = R"(
+TABLE KINDS
+FIELD NAME TEXT 5
+FIELD NOTE MEMO
+FIELD SMALL BYTE
+FIELD SHORT INTEGER
+FIELD WIDE LONG
+FIELD RATIO SINGLE
+FIELD RATE DOUBLE DEFAULT 0
+FIELD AMOUNT CURRENCY
+FIELD DAY DATETIME
+FIELD DONE BOOLEAN
+FIELD COUNT INTEGER
+)";
+
+// One answer of SQL from a connection of its own (as another program would open the file).
+std::string Ask(const std::string& file, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  sqlite3_open(file.c_str(), &raw);
+  sqlite3_stmt* s = nullptr;
+  std::string out = "(none)";
+  if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) out = sqlite3_errmsg(raw);
+  else if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0)) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+  return out;
+}
+
+// SQLite's answer to SQL run by another program: "ok" or its error.
+std::string Apply(const std::string& file, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  sqlite3_open(file.c_str(), &raw);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error);
+  std::string out = rc == SQLITE_OK ? "ok" : error ? error : "failed";
+  sqlite3_free(error);
+  sqlite3_close(raw);
+  return out;
+}
+
+class PostCheck : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildDb(file, kSchema); }
+  void Open() {
+    OpenDb(database, file);
+    OpenTable(t, database, "KINDS");
+  }
+  // Appends a row with FIELD set to TEXT; true when it was posted, false when refused.
+  bool Post(const char* field, const char* text) {
+    t.Append();
+    t.FieldByName(field).SetAsString(text);
+    try {
+      t.Post();
+      return true;
+    } catch (const db::ERecordRefused&) {
+      t.Cancel();
+      return false;
+    }
+  }
+  TempFolder dir;
+  std::string file = dir.File("C.MDB");
+  db::TDAODatabase database;
+  db::TDAOTable t;
+};
+
+}  // namespace
+
+TEST_F(PostCheck, EveryColumnCheckHoldsForPostedRowsAndStaysForOtherWriters) {
+  Open();
+  struct Case {
+    const char* field;
+    const char* value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"NAME", "ABCDE", true},       {"NAME", "ABCDEF", false},
+      {"NOTE", "a long note, longer than any width", true},
+      {"SMALL", "255", true},        {"SMALL", "256", false},        {"SMALL", "-1", false},
+      {"SHORT", "-32768", true},     {"SHORT", "32768", false},
+      {"WIDE", "2147483647", true},  {"WIDE", "2147483648", false},
+      {"RATIO", "0.5", true},        {"RATE", "12", true},
+      {"AMOUNT", "-922337203685477.5807", true},
+      {"DAY", "31/12/2001", true},   {"DONE", "True", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Post(c.field, c.value), c.taken) << c.field << " " << c.value;
+  database.Close();
+
+  // SQLite's check of every row and column constraint passes on what was posted...
+  EXPECT_EQ(Ask(file, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(Ask(file, "SELECT count(*) FROM KINDS"), "10");
+  EXPECT_EQ(Ask(file, "SELECT typeof(RATE) || typeof(RATIO) || typeof(AMOUNT) FROM KINDS LIMIT 1"), "realnullnull");
+  // ...and the constraints are still the file's, for other programs.
+  EXPECT_NE(Ask(file, "SELECT sql FROM sqlite_master WHERE name = 'KINDS'").find("CHECK"), std::string::npos);
+  EXPECT_NE(Apply(file, "INSERT INTO KINDS (NAME) VALUES ('TOOLONG')"), "ok");
+  EXPECT_NE(Apply(file, "INSERT INTO KINDS (SMALL) VALUES (300)"), "ok");
+
+  // An action statement after the layer's posts is checked by SQLite.
+  Open();
+  ASSERT_TRUE(Post("NAME", "XY"));
+  db::TDAOQuery q;
+  q.SetDatabase(&database);
+  q.SQL().Add("UPDATE KINDS SET NAME = \"TOOLONG\"");
+  EXPECT_DB_ERROR(q.Execute(db::kFailOnError), "KINDS");
+  q.Execute(0);
+  EXPECT_EQ(q.RowsAffected(), 0);
+  ASSERT_TRUE(Post("SMALL", "7"));
+  database.Close();
+  EXPECT_EQ(Ask(file, "SELECT count(*) FROM KINDS WHERE NAME = 'TOOLONG'"), "0");
+  EXPECT_EQ(Ask(file, "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(PostCheck, ValuesOutsideTheirFieldsStorageAreLeftToSqlitesChecks) {
+  // Defaults of another storage, as the bookkeeping of a file may give them: a whole number
+  // for a number with fractions, texts for a whole number.
+  struct Case {
+    const char* defaultLiteral;  // as the bookkeeping keeps it, quoted for SQL
+    bool taken;
+    const char* stored;  // typeof and value of COUNT
+  };
+  const Case cases[] = {
+      {"'''12'''", true, "integer 12"},
+      {"'''x'''", false, ""},
+      {"'''70000'''", false, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Apply(file, std::string("UPDATE _orv_columns SET default_value = ") + c.defaultLiteral +
+                              " WHERE column_name = 'COUNT'"),
+              "ok");
+    Open();
+    EXPECT_EQ(Post("NAME", "D"), c.taken) << c.defaultLiteral;
+    // A row of the fields' own storage goes on being posted.
+    t.Append();
+    t.FieldByName("SHORT").SetAsInteger(5);
+    t.FieldByName("COUNT").SetAsInteger(1);
+    t.Post();
+    database.Close();
+    if (c.taken) {
+      EXPECT_EQ(Ask(file, "SELECT typeof(COUNT) || ' ' || COUNT FROM KINDS WHERE NAME = 'D'"), c.stored);
+    }
+    EXPECT_EQ(Ask(file, "SELECT typeof(RATE) || ' ' || RATE FROM KINDS WHERE SHORT = 5"), "real 0.0");
+    EXPECT_EQ(Apply(file, "DELETE FROM KINDS"), "ok");
+  }
+  EXPECT_EQ(Ask(file, "PRAGMA integrity_check"), "ok");
+}
