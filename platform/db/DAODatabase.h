@@ -57,6 +57,7 @@ class TDAODatabase {
 
  private:
   friend class TDAODataset;
+  friend struct DatabaseTestAccess;  // tests that watch the connection itself
   // For the components on this database; raises when not connected.
   Connection& Link() const;
   // Tables and queries on this database; disconnecting closes them.

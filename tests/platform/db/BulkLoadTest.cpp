@@ -69,7 +69,7 @@ class BulkLoad : public ::testing::Test {
   }
   // Whether the connection has SQLite's index NAME now (what it has written, saved or not).
   bool HasIndex(const char* name) {
-    db::Statement& s = database.Link().Cached("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    db::Statement& s = db::DatabaseTestAccess::Link(database).Cached("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
     s.Bind(1, rtl::AnsiString(name));
     const bool found = s.Step();
     s.Reset();

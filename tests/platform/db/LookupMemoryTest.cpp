@@ -31,9 +31,9 @@ class LookupMemory : public ::testing::Test {
     BuildDb(file, kSchema);
     OpenDb(database, file);
     OpenTable(items, database, "INVMST", "PRIMARYKEY");
-    sqlite3_trace_v2(database.Link().Handle(), SQLITE_TRACE_STMT, &LookupMemory::Counted, &statements);
+    sqlite3_trace_v2(db::DatabaseTestAccess::Link(database).Handle(), SQLITE_TRACE_STMT, &LookupMemory::Counted, &statements);
   }
-  void TearDown() override { sqlite3_trace_v2(database.Link().Handle(), 0, nullptr, nullptr); }
+  void TearDown() override { sqlite3_trace_v2(db::DatabaseTestAccess::Link(database).Handle(), 0, nullptr, nullptr); }
   static int Counted(unsigned, void* counter, void*, void*) {
     ++*static_cast<int*>(counter);
     return 0;

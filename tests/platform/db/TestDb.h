@@ -17,6 +17,13 @@
 #include "tests/support/TempFolder.h"
 #include "tools/mdbbuild/SchemaScript.h"
 
+namespace db {
+// The connection behind a database component, for tests that watch SQLite itself.
+struct DatabaseTestAccess {
+  static Connection& Link(const TDAODatabase& database) { return database.Link(); }
+};
+}  // namespace db
+
 inline void BuildDb(const std::string& file, const std::string& schema) {
   mdbbuild::BuildDatabase(rtl::FromUtf8(file), mdbbuild::ParseSchema(schema));
 }
