@@ -75,6 +75,14 @@ bool BulkLoad::Dropped(const TTableDef& table) const {
   return it != loads_.end() && !it->second.dropped.empty();
 }
 
+void BulkLoad::GroupLost() {
+  for (auto& [def, load] : loads_) {
+    load.dropped.clear();
+    load.looked = false;
+  }
+  dropped_ = 0;
+}
+
 void BulkLoad::Finish(const TTableDef* table) {
   if (dropped_ == 0) return;
   for (auto& [def, load] : loads_) {

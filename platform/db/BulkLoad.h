@@ -32,6 +32,8 @@ class BulkLoad {
   // Builds the dropped indexes of TABLE, of every table when null.
   void Finish(const TTableDef* table = nullptr);
   bool Dropped(const TTableDef& table) const;
+  // The open group was given up: SQLite has put back what it dropped.
+  void GroupLost();
 
  private:
   struct Load {

@@ -173,6 +173,7 @@ void Connection::Flush() {
   // A commit SQLite could not finish may leave the group open: it goes, so that no later
   // commit saves the rows after it while those before it are missing.
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  bulkLoad_.GroupLost();
   Raise("cannot save the changes: " + reason + kGroupLost);
 }
 
@@ -221,6 +222,7 @@ void Connection::Fail(int sqliteCode, const rtl::AnsiString& what) {
   rtl::AnsiString message = what.empty() ? ReasonOf(sqliteCode, db_) : what + ": " + ReasonOf(sqliteCode, db_);
   if (groupOpen_ && db_ && sqlite3_get_autocommit(db_)) {
     groupOpen_ = false;
+    bulkLoad_.GroupLost();
     message += kGroupLost;
   }
   Raise(message);

@@ -270,3 +270,46 @@ TEST_F(WriteFailure, ACompactionThatFailsAtAnyWriteLeavesNoJournalBehind) {
     ASSERT_TRUE(rtl::RenameFile(destination, source));
   }
 }
+
+// A table filled from empty leaves its index out until the load ends; when the group holding
+// the load is lost, SQLite puts the index back with the rows, and the rows after it are saved
+// with their index.
+TEST_F(WriteFailure, ALostGroupOfABulkLoadTakesItsLeftOutIndexBackToo) {
+  const std::string file = dir.File("LOAD.MDB");
+  BuildDb(file, R"(
+TABLE STOCK
+FIELD ID TEXT 10
+INDEX BYID ON ID
+)");
+  db::TDAODatabase d;
+  OpenDb(d, file);
+  db::TDAOTable t;
+  OpenTable(t, d, "STOCK");
+  for (const char* id : {"B", "A", "C"}) {
+    t.Append();
+    t.FieldByName("ID").SetAsString(id);
+    t.Post();
+  }
+  db::FailWritesForTesting(1, SQLITE_FULL, dir.Path());
+  ExpectWriteFailure([] { rtl::FinishPendingWork(); }, {"LOAD", "the disk is full", "lost"});
+  db::StopFailingWritesForTesting();
+  for (const char* id : {"E", "D"}) {
+    t.Append();
+    t.FieldByName("ID").SetAsString(id);
+    t.Post();
+  }
+  db::TDAOTable byId;
+  OpenTable(byId, d, "STOCK", "BYID");
+  Texts walked;
+  for (; !byId.Eof(); byId.Next()) walked.push_back(byId.FieldByName("ID").AsString());
+  EXPECT_EQ(walked, (Texts{"D", "E"}));
+  EXPECT_NO_THROW(d.Close());
+  sqlite3* raw = nullptr;
+  sqlite3_open(file.c_str(), &raw);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_master WHERE name = 'STOCK_BYID'", -1, &s, nullptr);
+  sqlite3_step(s);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 1);
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+}
