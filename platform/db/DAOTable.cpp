@@ -14,9 +14,9 @@ namespace {
 // the table: a large table's rows are then read in file order instead of one look-up each.
 constexpr std::int64_t kSortedWalkAfter = 10000;
 
-// The memory of one table's search answers: enough for the few fields of some ten thousand
+// The memory of one table's search answers: enough for the few fields of some fifty thousand
 // items; past it no more are taken in.
-constexpr std::size_t kAnswerBytes = 8 << 20;
+constexpr std::size_t kAnswerBytes = 16 << 20;
 // The searches made once, as bits of their hashes.
 constexpr std::size_t kSearchedBits = 1 << 20;
 
