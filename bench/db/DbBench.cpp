@@ -94,11 +94,12 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void OpenArtr(db::TDAODatabase& database, db::TDAOTable& t, const std::string& file, const char* index) {
+void OpenTable(db::TDAODatabase& database, db::TDAOTable& t, const std::string& file, const char* table,
+               const char* index) {
   database.SetDatabaseName(rtl::FromUtf8(file));
   database.Open();
   t.SetDatabase(&database);
-  t.SetTableName("ARTR");
+  t.SetTableName(table);
   t.SetIndexName(index);
   t.Open();
 }
@@ -106,7 +107,7 @@ void OpenArtr(db::TDAODatabase& database, db::TDAOTable& t, const std::string& f
 double AppendThroughTable(const std::string& file, const std::vector<Row>& rows) {
   db::TDAODatabase database;
   db::TDAOTable t;
-  OpenArtr(database, t, file, "");
+  OpenTable(database, t, file, "ARTR", "");
   const char* textFields[] = {"DOCNO", "ACCID", "DESC", "TAXNO", "JOBNO", "DPTID",
                               "GLID",  "SALEID", "FLAG", "TAXTYPE", "VATPERIOD"};
   const char* amountFields[] = {"AMOUNT_B", "AMOUNT_D", "VATAMT", "VAT", "INVAMT"};
@@ -160,7 +161,7 @@ double AppendPlain(const std::string& file, const std::vector<Row>& rows) {
 double Lookups(const std::string& file, int& found) {
   db::TDAODatabase database;
   db::TDAOTable t;
-  OpenArtr(database, t, file, "PRIMARYKEY");
+  OpenTable(database, t, file, "ARTR", "PRIMARYKEY");
   std::mt19937 random(42);
   std::vector<rtl::AnsiString> keys;
   for (int i = 0; i < kLookups; ++i) {
@@ -178,7 +179,7 @@ double Lookups(const std::string& file, int& found) {
 double EmptyRowByRow(const std::string& file) {
   db::TDAODatabase database;
   db::TDAOTable t;
-  OpenArtr(database, t, file, "");
+  OpenTable(database, t, file, "ARTR", "");
   const auto start = std::chrono::steady_clock::now();
   for (t.First(); !t.Eof();) t.Delete();
   database.Close();
@@ -193,12 +194,8 @@ std::string CardItem(int i) {
 
 double FillCardThroughTable(const std::string& file) {
   db::TDAODatabase database;
-  database.SetDatabaseName(rtl::FromUtf8(file));
-  database.Open();
   db::TDAOTable t;
-  t.SetDatabase(&database);
-  t.SetTableName("INVCARD");
-  t.Open();
+  OpenTable(database, t, file, "INVCARD", "");
   const rtl::AnsiString desc = rtl::T("สินค้าทดสอบ"), unit = rtl::T("ชิ้น");
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kRows; ++i) {
@@ -255,13 +252,8 @@ double FillCardPlain(const std::string& file) {
 // One look-up a stock row, of the item's description and unit, as the field rules make them.
 double RepeatedLookups(const std::string& file) {
   db::TDAODatabase database;
-  database.SetDatabaseName(rtl::FromUtf8(file));
-  database.Open();
   db::TDAOTable t;
-  t.SetDatabase(&database);
-  t.SetTableName("INVCARD");
-  t.SetIndexName("COST");
-  t.Open();
+  OpenTable(database, t, file, "INVCARD", "COST");
   std::size_t length = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kLookups; ++i)

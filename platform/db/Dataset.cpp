@@ -80,6 +80,7 @@ void TDAODataset::SetActive(bool active) {
     CloseCursor();
     fields_.clear();
     fieldByName_.clear();
+    KeepMissing({});
     table_ = nullptr;
     anyChanges_ = ownChanges_ = &kNoChanges;
     throw;
