@@ -1,10 +1,13 @@
 // Full transfers of large synthetic companies, as a user runs them: the window shown, the start
 // button clicked, the completion box answered with Enter; then the same run without a window,
 // as a program that drives the run itself (tests/transfer/RecordingRun.h). For each size (sales
-// lines, default 250,000 and 1,000,000) one process builds the company and a fresh process runs
+// lines, default 100,000 and 1,000,000) one process builds the company and a fresh process runs
 // each transfer into a new target, so that the peak resident memory reported is the run's alone.
 //
 //   transfer_bench [SALESLINES...]
+//
+// With ORV_BENCH_KEEP set to a folder, each run's converted database is kept there as
+// DATA2002-<lines>-<window|nowindow>.MDB, to compare runs of two builds row by row.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,7 +204,7 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   std::vector<long> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-  if (sizes.empty()) sizes = {250000, 1000000};
+  if (sizes.empty()) sizes = {100000, 1000000};
 
   int failures = 0;
   for (long lines : sizes) {
@@ -219,8 +222,14 @@ int main(int argc, char** argv) {
         long peak = 0;
         if (InChild([&] { return transfer(out); }, &peak) != 0) ++failures;
         std::printf("    peak resident memory of the run: %.1f MiB\n", peak / 1024.0);
+        const fs::path target = fs::path(out) / "ORVWIN" / "DATA2002.MDB";
+        if (const char* keep = std::getenv("ORV_BENCH_KEEP")) {
+          const char* how = transfer == RunThroughTheWindow ? "window" : "nowindow";
+          fs::copy_file(target, fs::path(keep) / ("DATA2002-" + std::to_string(lines) + "-" + how + ".MDB"),
+                        fs::copy_options::overwrite_existing);
+        }
         // The next run makes its target afresh from the template.
-        fs::remove(fs::path(out) / "ORVWIN" / "DATA2002.MDB");
+        fs::remove(target);
       }
     }
     fs::remove_all(out);
