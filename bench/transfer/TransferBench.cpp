@@ -1,13 +1,17 @@
 // Full transfers of large synthetic companies, as a user runs them: the window shown, the start
 // button clicked, the completion box answered with Enter; then the same run without a window,
-// as a program that drives the run itself (tests/transfer/RecordingRun.h). For each size (sales
-// lines, default 100,000 and 1,000,000) one process builds the company and a fresh process runs
-// each transfer into a new target, so that the peak resident memory reported is the run's alone.
+// as a program that drives the run itself (tests/transfer/RecordingRun.h). Each is measured
+// beside the best case of the same company in the same run (BestCaseConverter.h: the DOS
+// tables copied into SQLite by hand). For each size (sales lines, default 100,000 and
+// 1,000,000) one process builds the company and a fresh process makes each conversion into a
+// new target, so that the peak resident memory reported is the conversion's alone. At the end,
+// how the cost of a record grows with the size.
 //
 //   transfer_bench [SALESLINES...]
 //
 // With ORV_BENCH_KEEP set to a folder, each run's converted database is kept there as
 // DATA2002-<lines>-<window|nowindow>.MDB, to compare runs of two builds row by row.
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,16 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/transfer/BestCaseConverter.h"
 #include "platform/rtl/CodePage874.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/HostPath.h"
-#include "platform/vcl/Application.h"
-#include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
 #include "tests/transfer/RecordingRun.h"
+#include "tests/transfer/ShownTransferWindow.h"
 #include "tools/bigcompany/BigCompany.h"
-#include "transfer/DIRUN.h"
-#include "transfer/Tran.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -91,8 +93,10 @@ struct Company {
   std::uint32_t saleLines = 0;
 };
 
+fs::path CompanyFolder(const std::string& out) { return fs::path(out) / "ORV45C" / "DATASMPL"; }
+
 Company CountRecords(const std::string& out) {
-  const fs::path company = fs::path(out) / "ORV45C" / "DATASMPL";
+  const fs::path company = CompanyFolder(out);
   Company c;
   for (const auto& entry : fs::directory_iterator(company))
     if (entry.path().extension() == ".DBF") c.records += RecordCount(entry.path());
@@ -100,7 +104,8 @@ Company CountRecords(const std::string& out) {
   return c;
 }
 
-void Report(const Company& company, const std::vector<Step>& steps, Clock::time_point start, Clock::time_point end) {
+// Prints the run's figures; answers its seconds.
+double Report(const Company& company, const std::vector<Step>& steps, Clock::time_point start, Clock::time_point end) {
   const double seconds = std::chrono::duration<double>(end - start).count();
   std::printf("    whole run: %llu DOS records in %.2f s = %.0f records/s\n",
               static_cast<unsigned long long>(company.records), seconds, company.records / seconds);
@@ -118,31 +123,43 @@ void Report(const Company& company, const std::vector<Step>& steps, Clock::time_
     if (s >= 0.05 * seconds)
       std::printf("      step %-10s %.2f s\n", steps[i].table.empty() ? "(after)" : steps[i].table.c_str(), s);
   }
+  return seconds;
 }
 
-int RunThroughTheWindow(const std::string& out) {
+// Each conversion sets its seconds; 0 where it failed.
+int RunBestCase(const std::string& out, double& seconds) {
+  const Company company = CountRecords(out);
+  const fs::path target = fs::path(out) / "BESTCASE.db";
+  const Clock::time_point start = Clock::now();
+  const bestcase::Converted converted = bestcase::ConvertDosTables(CompanyFolder(out), target);
+  const Clock::time_point end = Clock::now();
+  fs::remove(target);
+  if (converted.records != company.records) {
+    std::fprintf(stderr, "the best case read %llu records of %llu\n", static_cast<unsigned long long>(converted.records),
+                 static_cast<unsigned long long>(company.records));
+    return 1;
+  }
+  seconds = std::chrono::duration<double>(end - start).count();
+  std::printf("  best case (DBF to SQLite by hand: fields by name, exact currency, one transaction):\n");
+  std::printf("    reference: %llu DOS records in %.2f s = %.0f records/s (%llu rows of %d tables written)\n",
+              static_cast<unsigned long long>(company.records), seconds, company.records / seconds,
+              static_cast<unsigned long long>(converted.rows), converted.tables);
+  return 0;
+}
+
+int RunThroughTheWindow(const std::string& out, double& seconds) {
   rtl::SetDriveRoot('C', out);
   fs::current_path(out);  // MAP.mdb lies in the working folder
   const Company company = CountRecords(out);
 
-  vcl::Application->Initialize();
-  vcl::ScriptedModal modal;
-  TTRANFRM tranfrm(nullptr);
-  TRANFRM = &tranfrm;
-  tranfrm.LoadDescription();
-  TDIRFRM dirfrm(nullptr);
-  DIRFRM = &dirfrm;
-  dirfrm.LoadDescription();
-  tranfrm.Show();
-  vcl::Application->ProcessMessages();
-  TableClock tables(*tranfrm.Label4);
+  ShownTransferWindow window;
+  vcl::ScriptedModal& modal = window.modal;
+  TableClock tables(*window.tranfrm.Label4);
 
   modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
   const Clock::time_point start = Clock::now();
-  vcl::Click(*tranfrm.Button1);
+  vcl::Click(*window.tranfrm.Button1);
   const Clock::time_point end = Clock::now();
-  DIRFRM = nullptr;
-  TRANFRM = nullptr;
 
   if (modal.ShownWindows().size() != 1 || modal.ShownWindows()[0].text != rtl::T("โอนย้ายข้อมูลเรียบร้อย")) {
     for (const auto& shown : modal.ShownWindows()) std::fprintf(stderr, "box: %s\n", rtl::ToUtf8(shown.text).c_str());
@@ -150,11 +167,11 @@ int RunThroughTheWindow(const std::string& out) {
     return 1;
   }
   std::printf("  through the window:\n");
-  Report(company, tables.steps, start, end);
+  seconds = Report(company, tables.steps, start, end);
   return 0;
 }
 
-int RunWithoutAWindow(const std::string& out) {
+int RunWithoutAWindow(const std::string& out, double& seconds) {
   rtl::SetDriveRoot('C', out);
   fs::current_path(out);
   const Company company = CountRecords(out);
@@ -170,19 +187,28 @@ int RunWithoutAWindow(const std::string& out) {
     return 1;
   }
   std::printf("  without a window:\n");
-  Report(company, run.steps, start, end);
+  seconds = Report(company, run.steps, start, end);
   return 0;
 }
 
-// Runs BODY in a child process; answers its exit status and its peak resident memory (KiB).
+// Runs BODY(seconds) in a child process; answers its exit status, its peak resident memory (KiB)
+// and the seconds it set (0 unless it set them).
 template <typename Body>
-int InChild(Body body, long* peakKiB) {
+int InChild(Body body, long* peakKiB, double* seconds) {
+  // The child's figure, in memory that it shares with this process.
+  void* shared = ::mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    std::perror("mmap");
+    return 1;
+  }
+  double* figure = static_cast<double*>(shared);
+  *figure = 0;
   std::fflush(stdout);
   const pid_t pid = ::fork();
   if (pid == 0) {
     int status = 1;
     try {
-      status = body();
+      status = body(*figure);
     } catch (const rtl::Exception& e) {
       std::fprintf(stderr, "%s\n", rtl::ToUtf8(e.Message()).c_str());
     } catch (const std::exception& e) {
@@ -195,7 +221,59 @@ int InChild(Body body, long* peakKiB) {
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   if (peakKiB) *peakKiB = usage.ru_maxrss;
+  const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (seconds) *seconds = succeeded ? *figure : 0;
+  ::munmap(shared, sizeof(double));
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+using Conversion = int (*)(const std::string& out, double& seconds);
+
+struct Measured {
+  const char* name;
+  Conversion convert;
+  double seconds = 0;  // 0: failed
+  long peakKiB = 0;
+};
+
+struct SizeFigures {
+  long lines = 0;
+  std::uint64_t records = 0;
+  std::vector<Measured> runs;  // the best case first
+};
+
+double MicrosecondsARecord(const SizeFigures& f, const Measured& m) { return 1e6 * m.seconds / f.records; }
+
+void PrintBesideTheBestCase(const SizeFigures& f) {
+  std::printf("  %ld sales lines, %llu DOS records, beside the best case:\n", f.lines,
+              static_cast<unsigned long long>(f.records));
+  const Measured& best = f.runs.front();
+  for (const Measured& m : f.runs) {
+    if (m.seconds <= 0) {
+      std::printf("    %-20s failed\n", m.name);
+      continue;
+    }
+    std::printf("    %-20s %8.0f records/s %7.2f µs a record, peak %6.1f MiB", m.name, f.records / m.seconds,
+                MicrosecondsARecord(f, m), m.peakKiB / 1024.0);
+    if (&m != &best && best.seconds > 0) std::printf(", transfer/reference %.3f", best.seconds / m.seconds);
+    std::printf("\n");
+  }
+}
+
+// The cost of a record at each larger size against the first size.
+void PrintGrowth(const std::vector<SizeFigures>& sizes) {
+  for (std::size_t k = 1; k < sizes.size(); ++k) {
+    std::printf("per-record cost at %ld sales lines / at %ld:", sizes[k].lines, sizes[0].lines);
+    for (std::size_t r = 0; r < sizes[k].runs.size(); ++r) {
+      const Measured &large = sizes[k].runs[r], &small = sizes[0].runs[r];
+      if (large.seconds > 0 && small.seconds > 0)
+        std::printf("%s %s %.2f", r == 0 ? "" : ",", large.name,
+                    MicrosecondsARecord(sizes[k], large) / MicrosecondsARecord(sizes[0], small));
+      else
+        std::printf("%s %s failed", r == 0 ? "" : ",", large.name);
+    }
+    std::printf("\n");
+  }
 }
 
 }  // namespace
@@ -207,6 +285,7 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes = {100000, 1000000};
 
   int failures = 0;
+  std::vector<SizeFigures> figures;
   for (long lines : sizes) {
     const bigcompany::CompanySize size = bigcompany::SizeForSalesLines(lines);
     char pattern[] = "/tmp/orv_transfer_bench_XXXXXX";
@@ -214,25 +293,34 @@ int main(int argc, char** argv) {
     std::printf("company of %ld sales lines, %ld documents, %ld items\n", size.salesLines, size.documents,
                 size.items);
     const auto built = Clock::now();
-    if (InChild([&] { bigcompany::BuildBigCompany(ORV_SOURCE_DIR "/sample", out, size); return 0; }, nullptr) != 0) {
+    if (InChild([&](double&) { bigcompany::BuildBigCompany(ORV_SOURCE_DIR "/sample", out, size); return 0; }, nullptr,
+                nullptr) != 0) {
       ++failures;
     } else {
       std::printf("  built in %.1f s\n", std::chrono::duration<double>(Clock::now() - built).count());
-      for (int (*transfer)(const std::string&) : {RunThroughTheWindow, RunWithoutAWindow}) {
-        long peak = 0;
-        if (InChild([&] { return transfer(out); }, &peak) != 0) ++failures;
-        std::printf("    peak resident memory of the run: %.1f MiB\n", peak / 1024.0);
+      SizeFigures f;
+      f.lines = lines;
+      f.records = CountRecords(out).records;
+      f.runs = {{"best case", RunBestCase}, {"through the window", RunThroughTheWindow},
+                {"without a window", RunWithoutAWindow}};
+      for (Measured& m : f.runs) {
+        if (InChild([&](double& seconds) { return m.convert(out, seconds); }, &m.peakKiB, &m.seconds) != 0) ++failures;
+        std::printf("    peak resident memory of the run: %.1f MiB\n", m.peakKiB / 1024.0);
+        if (m.convert == RunBestCase) continue;
         const fs::path target = fs::path(out) / "ORVWIN" / "DATA2002.MDB";
         if (const char* keep = std::getenv("ORV_BENCH_KEEP")) {
-          const char* how = transfer == RunThroughTheWindow ? "window" : "nowindow";
+          const char* how = m.convert == RunThroughTheWindow ? "window" : "nowindow";
           fs::copy_file(target, fs::path(keep) / ("DATA2002-" + std::to_string(lines) + "-" + how + ".MDB"),
                         fs::copy_options::overwrite_existing);
         }
         // The next run makes its target afresh from the template.
         fs::remove(target);
       }
+      PrintBesideTheBestCase(f);
+      figures.push_back(std::move(f));
     }
     fs::remove_all(out);
   }
+  PrintGrowth(figures);
   return failures == 0 ? 0 : 1;
 }

@@ -21,11 +21,8 @@
 #include "platform/rtl/CodePage874.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/HostPath.h"
-#include "platform/vcl/Application.h"
-#include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
-#include "transfer/DIRUN.h"
-#include "transfer/Tran.h"
+#include "tests/transfer/ShownTransferWindow.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -43,22 +40,12 @@ int main(int argc, char** argv) {
 
   bool completed = false;
   try {
-    vcl::Application->Initialize();
-    vcl::ScriptedModal modal;
-    TTRANFRM tranfrm(nullptr);
-    TRANFRM = &tranfrm;
-    tranfrm.LoadDescription();
-    TDIRFRM dirfrm(nullptr);
-    DIRFRM = &dirfrm;
-    dirfrm.LoadDescription();
-    tranfrm.Show();
-    vcl::Application->ProcessMessages();
+    ShownTransferWindow window;
+    vcl::ScriptedModal& modal = window.modal;
     for (int i = 0; i < 3; ++i) modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
-    vcl::Click(*tranfrm.Button1);
+    vcl::Click(*window.tranfrm.Button1);
     for (const auto& shown : modal.ShownWindows()) std::printf("box %s\n", rtl::ToUtf8(shown.text).c_str());
     completed = !modal.ShownWindows().empty() && modal.ShownWindows().back().text == rtl::T("โอนย้ายข้อมูลเรียบร้อย");
-    DIRFRM = nullptr;
-    TRANFRM = nullptr;
   } catch (const rtl::Exception& e) {
     std::fprintf(stderr, "%s\n", rtl::ToUtf8(e.Message()).c_str());
   }
