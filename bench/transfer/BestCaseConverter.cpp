@@ -74,7 +74,8 @@ DbfHeader ReadHeader(std::ifstream& in, const fs::path& file) {
 class Database {
  public:
   explicit Database(const fs::path& file) : file_(file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK)
       Fail();
   }
   ~Database() {
@@ -119,10 +120,40 @@ const char* ColumnType(char fieldType) {
   }
 }
 
+// The common form of a number field, read at once: blanks, an optional '-', at most 14 digits
+// with at most four of them after a '.', blanks. False for anything else, the field parser's.
+bool PlainCurrency(std::string_view raw, std::int64_t& scaled) {
+  std::size_t i = 0, end = raw.size();
+  while (i < end && raw[i] == ' ') ++i;
+  while (end > i && raw[end - 1] == ' ') --end;
+  const bool negative = i < end && raw[i] == '-';
+  if (negative) ++i;
+  std::int64_t value = 0;
+  int digits = 0, decimals = -1;
+  for (; i < end; ++i) {
+    const char c = raw[i];
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 14 || (decimals >= 0 && ++decimals > 4)) return false;
+    value = value * 10 + (c - '0');
+  }
+  if (digits == 0) return false;
+  for (int d = std::max(decimals, 0); d < 4; ++d) value *= 10;
+  scaled = negative ? -value : value;
+  return true;
+}
+
 // One field of a record into its slot of the insert.
 void Bind(sqlite3_stmt* insert, int slot, char type, std::string_view raw, std::string& text) {
   switch (type) {
     case 'N': case 'F': {
+      std::int64_t scaled = 0;
+      if (PlainCurrency(raw, scaled)) {
+        sqlite3_bind_int64(insert, slot, scaled);
+        return;
+      }
       rtl::Currency value;
       const xbase::ValueStatus s = xbase::NumericCurrency(raw, value);
       if (s == xbase::ValueStatus::Ok || s == xbase::ValueStatus::Empty)
