@@ -126,19 +126,32 @@ double AppendThroughTable(const std::string& file, const std::vector<Row>& rows)
   return Seconds(start);
 }
 
-double AppendPlain(const std::string& file, const std::vector<Row>& rows) {
+// SQLite alone: ROWS rows inserted by one prepared statement SQL in one transaction, row i bound
+// by BIND(statement, i); the seconds from the transaction's start to its commit.
+template <typename Bind>
+double InsertPlain(const std::string& file, const char* sql, int rows, Bind bind) {
   sqlite3* raw = nullptr;
   sqlite3_open(file.c_str(), &raw);
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(raw,
-                     "INSERT INTO ARTR (DOCNO, DATEDOC, ACCID, DESC, TAXNO, JOBNO, DPTID, GLID, SALEID, FLAG, "
-                     "TAXTYPE, VATPERIOD, LINE, TERM, AMOUNT_B, AMOUNT_D, VATAMT, VAT, INVAMT, DUEDATE) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)",
-                     -1, &s, nullptr);
+  sqlite3_prepare_v2(raw, sql, -1, &s, nullptr);
   const auto start = std::chrono::steady_clock::now();
   sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+  for (int i = 0; i < rows; ++i) {
+    bind(s, i);
+    sqlite3_step(s);
+    sqlite3_reset(s);
+  }
+  sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+  const double seconds = Seconds(start);
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+  return seconds;
+}
+
+double AppendPlain(const std::string& file, const std::vector<Row>& rows) {
   const int textSlots[] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  for (const Row& r : rows) {
+  auto bind = [&](sqlite3_stmt* s, int i) {
+    const Row& r = rows[static_cast<std::size_t>(i)];
     for (int k = 0; k < 11; ++k) {
       const std::string utf8 = rtl::ToUtf8(r.texts[static_cast<std::size_t>(k)]);
       sqlite3_bind_text(s, textSlots[k], utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
@@ -148,14 +161,12 @@ double AppendPlain(const std::string& file, const std::vector<Row>& rows) {
     sqlite3_bind_int(s, 14, r.term);
     for (int k = 0; k < 5; ++k) sqlite3_bind_int64(s, 15 + k, r.amounts[k]);
     sqlite3_bind_double(s, 20, r.due);
-    sqlite3_step(s);
-    sqlite3_reset(s);
-  }
-  sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-  const double seconds = Seconds(start);
-  sqlite3_finalize(s);
-  sqlite3_close(raw);
-  return seconds;
+  };
+  return InsertPlain(file,
+                     "INSERT INTO ARTR (DOCNO, DATEDOC, ACCID, DESC, TAXNO, JOBNO, DPTID, GLID, SALEID, FLAG, "
+                     "TAXTYPE, VATPERIOD, LINE, TERM, AMOUNT_B, AMOUNT_D, VATAMT, VAT, INVAMT, DUEDATE) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)",
+                     static_cast<int>(rows.size()), bind);
 }
 
 double Lookups(const std::string& file, int& found) {
@@ -219,17 +230,8 @@ double FillCardThroughTable(const std::string& file) {
 }
 
 double FillCardPlain(const std::string& file) {
-  sqlite3* raw = nullptr;
-  sqlite3_open(file.c_str(), &raw);
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(raw,
-                     "INSERT INTO INVCARD (DOCNO, DATEDOC, LINE, DESC, ID, UNIT, LOCID, TRTYPE, QUAN, COST, COSTAMT, MQUAN) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, '01', '02', 10000, 800000, 0, 0)",
-                     -1, &s, nullptr);
   const std::string desc = "สินค้าทดสอบ", unit = "ชิ้น";
-  const auto start = std::chrono::steady_clock::now();
-  sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-  for (int i = 0; i < kRows; ++i) {
+  auto bind = [&](sqlite3_stmt* s, int i) {
     char doc[16];
     std::snprintf(doc, sizeof doc, "IV%08d", i / 5);
     const std::string id = CardItem(i);
@@ -239,14 +241,11 @@ double FillCardPlain(const std::string& file) {
     sqlite3_bind_text(s, 4, desc.data(), static_cast<int>(desc.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 5, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 6, unit.data(), static_cast<int>(unit.size()), SQLITE_TRANSIENT);
-    sqlite3_step(s);
-    sqlite3_reset(s);
-  }
-  sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-  const double seconds = Seconds(start);
-  sqlite3_finalize(s);
-  sqlite3_close(raw);
-  return seconds;
+  };
+  return InsertPlain(file,
+                     "INSERT INTO INVCARD (DOCNO, DATEDOC, LINE, DESC, ID, UNIT, LOCID, TRTYPE, QUAN, COST, COSTAMT, MQUAN) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, '01', '02', 10000, 800000, 0, 0)",
+                     kRows, bind);
 }
 
 // One look-up a stock row, of the item's description and unit, as the field rules make them.
