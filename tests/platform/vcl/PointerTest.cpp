@@ -9,6 +9,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/UserInput.h"
 #include "platform/vcl/WinApi.h"
+#include "tests/platform/vcl/FormBuilding.h"
 
 using namespace vcl;
 
@@ -40,19 +41,11 @@ class TButtonedBox : public TCustomControl {
 class Pointer : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm>(nullptr);
-    form->SetClientWidth(300);
-    form->SetClientHeight(200);
-    edit = new TEdit(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(10, 10, 100, 21);
-    box = new TButtonedBox(form.get());
-    box->SetParent(form.get());
-    box->SetBounds(10, 50, 120, 20);
+    form = NewForm(300, 200);
+    edit = PlaceOn<TEdit>(*form, 10, 10, 100, 21);
+    box = PlaceOn<TButtonedBox>(*form, 10, 50, 120, 20);
     box->SetCursor(crHandPoint);
-    list = new TListBox(form.get());
-    list->SetParent(form.get());
-    list->SetBounds(150, 10, 100, 100);
+    list = PlaceOn<TListBox>(*form, 150, 10, 100, 100);
     list->Items()->Add("one");
     form->Show();
   }

@@ -17,6 +17,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/UserInput.h"
 #include "platform/vcl/WinApi.h"
+#include "tests/platform/vcl/FormBuilding.h"
 
 using namespace vcl;
 
@@ -35,15 +36,9 @@ QPoint InItem(TCustomListBox& list, int index) {
 class PopupList : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm>(nullptr);
-    form->SetClientWidth(300);
-    form->SetClientHeight(200);
-    edit = new TEdit(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(10, 10, 120, 21);
-    other = new TEdit(form.get());
-    other->SetParent(form.get());
-    other->SetBounds(10, 60, 120, 21);
+    form = NewForm(300, 200);
+    edit = PlaceOn<TEdit>(*form, 10, 10, 120, 21);
+    other = PlaceOn<TEdit>(*form, 10, 60, 120, 21);
     // Set up as a cell editor sets up its pick list.
     list = new TListBox(form.get());
     list->SetPopupList(true);
