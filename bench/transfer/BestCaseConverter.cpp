@@ -63,6 +63,7 @@ DbfHeader ReadHeader(std::ifstream& in, const fs::path& file) {
     f.type = static_cast<char>(d[11]);
     f.offset = offset;
     f.length = d[16];
+    if (f.type == 'C') f.length += 256u * d[17];  // Clipper's long texts: the high byte in the decimals'
     offset += f.length;
     h.fields.push_back(std::move(f));
   }
