@@ -11,69 +11,104 @@ namespace {
 
 long double Scaled(Currency c) { return static_cast<long double>(c.Scaled()); }
 
+// AMOUNT rounded to two decimals, half to even, as it is shown with two.
+Currency RoundToCents(Currency amount) {
+  const std::int64_t scaled = amount.Scaled();
+  std::int64_t cents = scaled / 100;
+  const std::int64_t rest = scaled % 100;  // the sign of SCALED
+  const std::int64_t away = rest < 0 ? -rest : rest;
+  if (away > 50 || (away == 50 && cents % 2 != 0)) cents += scaled < 0 ? -1 : 1;
+  return Currency::FromScaled(cents * 100);
+}
+
 }  // namespace
 
-Currency TTransferRun::CalcDerivedAmount(const AnsiString& ruleName) {
-  const auto amount = [this](const char* field) { return ORVTB->FieldByName(field).AsCurrency(); };
-  const auto headerFound = [this] { return UNPR->FindKey({ORVTB->FieldByName("DOCNO").AsString()}); };
-  const auto quanTimesRatio = [&] { return rtl::RoundScaled(Scaled(amount("QUAN")) * Scaled(amount("UNRATIO")) / 10000); };
+Currency TTransferRun::CalcDerivedAmount(const AnsiString& ruleName) { return DerivedAmount(DerivedAmountOf(ruleName)); }
+
+Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
+  using F = TTargetField;
+  using H = TCompanionField;
+  const auto amount = [this](F field) { return Target(field).AsCurrency(); };
+  const auto headerFound = [this] { return UNPR->FindKey({Target(F::kDocNo).AsString()}); };
+  const auto quanTimesRatio = [&] { return rtl::RoundScaled(Scaled(amount(F::kQuan)) * Scaled(amount(F::kUnRatio)) / 10000); };
   // The line amount without VAT, from the header's VAT and tax type.
   const auto lineAmount = [&]() -> Currency {
     if (!headerFound()) return Currency();
-    if (UNPR->FieldByName("VATAMT").AsCurrency().IsZero()) return amount("AMOUNT_L");
-    if (UNPR->FieldByName("TAXTYPE").AsString() != "01") return amount("AMOUNT_L");
-    const long double vat = Scaled(UNPR->FieldByName("VAT").AsCurrency());
-    return rtl::RoundScaled(Scaled(amount("AMOUNT_L")) * 100 / (vat + 1000000) * 10000);
+    if (Companion(H::kVatAmt).AsCurrency().IsZero()) return amount(F::kAmountL);
+    if (Companion(H::kTaxType).AsString() != "01") return amount(F::kAmountL);
+    const long double vat = Scaled(Companion(H::kVat).AsCurrency());
+    return rtl::RoundScaled(Scaled(amount(F::kAmountL)) * 100 / (vat + 1000000) * 10000);
   };
 
   Currency result;
-  if (ruleName == "@MQUAN_L") {
-    result = rtl::RoundScaled(Scaled(amount("QUAN")) * Scaled(amount("PER_SAL")) / 10000);
-  } else if (ruleName == "@XQUAN") {
-    result = quanTimesRatio();
-  } else if (ruleName == "@ADJ1QUAN") {
-    if (headerFound() && UNPR->FieldByName("FLAG").AsString() == "1") result = quanTimesRatio();
-  } else if (ruleName == "@ADJ2QUAN") {
-    if (headerFound() && UNPR->FieldByName("FLAG").AsString() == "2") result = quanTimesRatio();
-  } else if (ruleName == "@YQUAN") {
-    result = rtl::RoundScaled(Scaled(amount("QUAN")) * Scaled(amount("UNRATIO")) * (-1) / 10000);
-  } else if (ruleName == "@PAYINVAMT") {
-    result = amount("RECAMT") - amount("VATAMT");
-  } else if (ruleName == "@YAMT") {
-    result = -lineAmount();
-  } else if (ruleName == "@INVAMT_L") {
-    result = lineAmount();
-  } else if (ruleName == "@XCOST") {
-    const Currency line = lineAmount();
-    const Currency quan = amount("QUAN");
-    if (!quan.IsZero()) result = rtl::RoundScaled(Scaled(line) / Scaled(quan) * 10000);
-  } else if (ruleName == "@COSTAMT") {
-    result = rtl::RoundScaled(Scaled(amount("COST")) * Scaled(amount("QUAN")) / 10000);
-  } else if (ruleName == "@INVAMT") {
-    if (db::TField* cashPay = ORVTB->FindField("CASHPAY"))
-      result = (amount("AMOUNT_D") + cashPay->AsCurrency()) - amount("VATAMT");
-    else
-      result = amount("AMOUNT_D") - amount("VATAMT");
+  switch (formula) {
+    case TDerivedAmount::kNone:
+    case TDerivedAmount::kZero:
+      break;
+    case TDerivedAmount::kMQuanL:
+      result = rtl::RoundScaled(Scaled(amount(F::kQuan)) * Scaled(amount(F::kPerSal)) / 10000);
+      break;
+    case TDerivedAmount::kXQuan:
+      result = quanTimesRatio();
+      break;
+    case TDerivedAmount::kAdj1Quan:
+      if (headerFound() && Companion(H::kFlag).AsString() == "1") result = quanTimesRatio();
+      break;
+    case TDerivedAmount::kAdj2Quan:
+      if (headerFound() && Companion(H::kFlag).AsString() == "2") result = quanTimesRatio();
+      break;
+    case TDerivedAmount::kYQuan:
+      result = rtl::RoundScaled(Scaled(amount(F::kQuan)) * Scaled(amount(F::kUnRatio)) * (-1) / 10000);
+      break;
+    case TDerivedAmount::kPayInvAmt:
+      result = amount(F::kRecAmt) - amount(F::kVatAmt);
+      break;
+    case TDerivedAmount::kYAmt:
+      result = -lineAmount();
+      break;
+    case TDerivedAmount::kInvAmtL:
+      result = lineAmount();
+      break;
+    case TDerivedAmount::kXCost: {
+      const Currency line = lineAmount();
+      const Currency quan = amount(F::kQuan);
+      if (!quan.IsZero()) result = rtl::RoundScaled(Scaled(line) / Scaled(quan) * 10000);
+      break;
+    }
+    case TDerivedAmount::kCostAmt:
+      result = rtl::RoundScaled(Scaled(amount(F::kCost)) * Scaled(amount(F::kQuan)) / 10000);
+      break;
+    case TDerivedAmount::kInvAmt:
+      if (db::TField* cashPay = targetFields_.Find(*ORVTB, static_cast<int>(F::kCashPay)))
+        result = (amount(F::kAmountD) + cashPay->AsCurrency()) - amount(F::kVatAmt);
+      else
+        result = amount(F::kAmountD) - amount(F::kVatAmt);
+      break;
   }
   return result;
 }
 
 Currency TTransferRun::ApplyDiscount(const AnsiString& discountText, Currency amount) {
-  rtl::TStringList items;
-  SplitText(discountText, "%", items);
-  const int last = items.Count() - 1;
-  for (int i = 0; i <= last; ++i) {
-    items.Put(i, rtl::Trim(items.Get(i)));
-    const AnsiString item = items.Get(i);
-    if (item.empty()) continue;
-    Currency v;
-    if (!rtl::TryStrToCurr(item, v)) v = Currency();
-    if (i == last) {
-      amount = amount - v;
-    } else {
-      const long double a = Scaled(amount);
-      amount = rtl::RoundScaled((a * 10000 - a * Scaled(v) / 100) / 10000);
+  // The items between the "%" signs, each a percentage off the amount but the last, which is
+  // an amount off it; blank items count for nothing, and items that are no number for 0.
+  const std::string_view text = discountText;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('%', start);
+    const bool last = end == std::string_view::npos;
+    const AnsiString item = rtl::Trim(text.substr(start, last ? std::string_view::npos : end - start));
+    if (!item.empty()) {
+      Currency v;
+      if (!rtl::TryStrToCurr(item, v)) v = Currency();
+      if (last) {
+        amount = amount - v;
+      } else {
+        const long double a = Scaled(amount);
+        amount = rtl::RoundScaled((a * 10000 - a * Scaled(v) / 100) / 10000);
+      }
     }
+    if (last) break;
+    start = end + 1;
   }
-  return rtl::StrToCurr(rtl::FormatCurr("###########0.00", amount));
+  return RoundToCents(amount);
 }
