@@ -1,5 +1,6 @@
 // Derived amounts and discounts. Products and quotients are formed in extended precision on
-// the scaled values, in the order written, and rounded once where RoundScaled stands.
+// the scaled values, in the order written, and rounded once where RoundScaled stands (the
+// products of two amounts in integers where that gives the same).
 #include "platform/rtl/Convert.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferText.h"
@@ -10,6 +11,24 @@ using rtl::Currency;
 namespace {
 
 long double Scaled(Currency c) { return static_cast<long double>(c.Scaled()); }
+
+// A * B (negated when NEGATED) on the scaled values over the scale, rounded once. While the
+// product stays below 2^60 in size, the extended-precision quotient lies nearer to the exact
+// one than any other half of a unit does and rounds alike: it is then formed in integers.
+Currency Product(Currency a, Currency b, bool negated = false) {
+  __int128 p = static_cast<__int128>(a.Scaled()) * b.Scaled();
+  constexpr __int128 kExact = static_cast<__int128>(1) << 60;
+  if (p <= -kExact || p >= kExact) {
+    if (negated) return rtl::RoundScaled(Scaled(a) * Scaled(b) * (-1) / 10000);
+    return rtl::RoundScaled(Scaled(a) * Scaled(b) / 10000);
+  }
+  if (negated) p = -p;
+  auto quotient = static_cast<std::int64_t>(p / 10000);
+  const auto rest = static_cast<std::int64_t>(p % 10000);  // the sign of P
+  const std::int64_t away = rest < 0 ? -rest : rest;
+  if (away > 5000 || (away == 5000 && quotient % 2 != 0)) quotient += p < 0 ? -1 : 1;
+  return Currency::FromScaled(quotient);
+}
 
 // AMOUNT rounded to two decimals, half to even, as it is shown with two.
 Currency RoundToCents(Currency amount) {
@@ -30,7 +49,13 @@ Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
   using H = TCompanionField;
   const auto amount = [this](F field) { return Target(field).AsCurrency(); };
   const auto headerFound = [this] { return UNPR->FindKey({Target(F::kDocNo).AsString()}); };
-  const auto quanTimesRatio = [&] { return rtl::RoundScaled(Scaled(amount(F::kQuan)) * Scaled(amount(F::kUnRatio)) / 10000); };
+  // Each product reads its fields in the order written.
+  const auto product = [&](F first, F second, bool negated = false) {
+    const Currency a = amount(first);
+    const Currency b = amount(second);
+    return Product(a, b, negated);
+  };
+  const auto quanTimesRatio = [&] { return product(F::kQuan, F::kUnRatio); };
   // The line amount without VAT, from the header's VAT and tax type.
   const auto lineAmount = [&]() -> Currency {
     if (!headerFound()) return Currency();
@@ -46,7 +71,7 @@ Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
     case TDerivedAmount::kZero:
       break;
     case TDerivedAmount::kMQuanL:
-      result = rtl::RoundScaled(Scaled(amount(F::kQuan)) * Scaled(amount(F::kPerSal)) / 10000);
+      result = product(F::kQuan, F::kPerSal);
       break;
     case TDerivedAmount::kXQuan:
       result = quanTimesRatio();
@@ -58,7 +83,7 @@ Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
       if (headerFound() && Companion(H::kFlag).AsString() == "2") result = quanTimesRatio();
       break;
     case TDerivedAmount::kYQuan:
-      result = rtl::RoundScaled(Scaled(amount(F::kQuan)) * Scaled(amount(F::kUnRatio)) * (-1) / 10000);
+      result = product(F::kQuan, F::kUnRatio, true);
       break;
     case TDerivedAmount::kPayInvAmt:
       result = amount(F::kRecAmt) - amount(F::kVatAmt);
@@ -76,7 +101,7 @@ Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
       break;
     }
     case TDerivedAmount::kCostAmt:
-      result = rtl::RoundScaled(Scaled(amount(F::kCost)) * Scaled(amount(F::kQuan)) / 10000);
+      result = product(F::kCost, F::kQuan);
       break;
     case TDerivedAmount::kInvAmt:
       if (db::TField* cashPay = targetFields_.Find(*ORVTB, static_cast<int>(F::kCashPay)))
