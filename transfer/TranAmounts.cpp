@@ -12,6 +12,15 @@ namespace {
 
 long double Scaled(Currency c) { return static_cast<long double>(c.Scaled()); }
 
+// P / DIVISOR to the nearest whole number, halves to the even one; the quotient fits 64 bits.
+std::int64_t DivideHalfEven(__int128 p, std::int64_t divisor) {
+  auto quotient = static_cast<std::int64_t>(p / divisor);
+  const auto rest = static_cast<std::int64_t>(p % divisor);  // the sign of P
+  const std::int64_t twice = 2 * (rest < 0 ? -rest : rest);
+  if (twice > divisor || (twice == divisor && quotient % 2 != 0)) quotient += p < 0 ? -1 : 1;
+  return quotient;
+}
+
 // A * B (negated when NEGATED) on the scaled values over the scale, rounded once. While the
 // product stays below 2^60 in size, the extended-precision quotient lies nearer to the exact
 // one than any other half of a unit does and rounds alike: it is then formed in integers.
@@ -22,23 +31,11 @@ Currency Product(Currency a, Currency b, bool negated = false) {
     if (negated) return rtl::RoundScaled(Scaled(a) * Scaled(b) * (-1) / 10000);
     return rtl::RoundScaled(Scaled(a) * Scaled(b) / 10000);
   }
-  if (negated) p = -p;
-  auto quotient = static_cast<std::int64_t>(p / 10000);
-  const auto rest = static_cast<std::int64_t>(p % 10000);  // the sign of P
-  const std::int64_t away = rest < 0 ? -rest : rest;
-  if (away > 5000 || (away == 5000 && quotient % 2 != 0)) quotient += p < 0 ? -1 : 1;
-  return Currency::FromScaled(quotient);
+  return Currency::FromScaled(DivideHalfEven(negated ? -p : p, 10000));
 }
 
 // AMOUNT rounded to two decimals, half to even, as it is shown with two.
-Currency RoundToCents(Currency amount) {
-  const std::int64_t scaled = amount.Scaled();
-  std::int64_t cents = scaled / 100;
-  const std::int64_t rest = scaled % 100;  // the sign of SCALED
-  const std::int64_t away = rest < 0 ? -rest : rest;
-  if (away > 50 || (away == 50 && cents % 2 != 0)) cents += scaled < 0 ? -1 : 1;
-  return Currency::FromScaled(cents * 100);
-}
+Currency RoundToCents(Currency amount) { return Currency::FromScaled(DivideHalfEven(amount.Scaled(), 100) * 100); }
 
 }  // namespace
 
