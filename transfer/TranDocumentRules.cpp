@@ -68,19 +68,20 @@ void TTransferRun::ApplyDocumentRules(const AnsiString& dbfName) {
   using F = TTargetField;
 
   // PA renumbering.
-  if (rules.paRenumbering && StartsWith(TextOf(target, "DOCNO"), "PA")) {
+  if (rules.paRenumbering && StartsWith(Target(F::kDocNo).AsString(), "PA")) {
     const AnsiString former = TextOf(target, "DOCNO");
     const int n = static_cast<int>(former.size());
     if (n == 15) {
       target.FieldByName("DOCNO").SetAsString("APp" + rtl::Copy(former, 4, 12));
-      if (rules.keepsOldNumber) target.FieldByName("DESC2").SetAsString(rtl::T("เลขที่เอกสารเดิม = ") + former);
+      static const AnsiString kFormerNumber = rtl::T("เลขที่เอกสารเดิม = ");
+      if (rules.keepsOldNumber) target.FieldByName("DESC2").SetAsString(kFormerNumber + former);
     } else {
       target.FieldByName("DOCNO").SetAsString("APp" + rtl::Copy(former, 3, n));
     }
   }
 
   // Purchase expense row.
-  if (rules.purchaseExpense && StartsWith(TextOf(target, "DOCNO"), "AP")) {
+  if (rules.purchaseExpense && StartsWith(Target(F::kDocNo).AsString(), "AP")) {
     db::TDAODataset& row = *UNPR;
     row.Append();
     CopyAsText(row, "DOCNO", target);
@@ -137,9 +138,9 @@ void TTransferRun::ApplyDocumentRules(const AnsiString& dbfName) {
 
   // Bank-transaction rule.
   if (rules.bankTransaction) {
-    if (TextOf(target, "TRTYPE") == "AC") target.FieldByName("TRTYPE").SetAsString("AP");
-    if (TextOf(target, "TRTYPE") == "AR") CopyAsText(target, "BARNCH", target, "DESC");
-    if (TextOf(target, "TRTYPE") == "TC" && !UNPR->FindKey({TextOf(target, "DOCNO")})) {
+    if (Target(F::kTrType).AsString() == "AC") target.FieldByName("TRTYPE").SetAsString("AP");
+    if (Target(F::kTrType).AsString() == "AR") CopyAsText(target, "BARNCH", target, "DESC");
+    if (Target(F::kTrType).AsString() == "TC" && !UNPR->FindKey({TextOf(target, "DOCNO")})) {
       db::TDAODataset& row = *UNPR;
       row.Append();
       for (const char* field : {"DOCNO", "DATEDOC", "BANKID", "BANKID2"}) CopyAsText(row, field, target);

@@ -46,13 +46,11 @@ void TTransferRun::ApplyMasterRules(const AnsiString& dbfName) {
 
   // Asset codes.
   if (rules.assetCodes) {
+    static const AnsiString kMonthly = rtl::T("M-ต่อเดือน"), kYearly = rtl::T("Y-ต่อปี"), kNone = rtl::T("N-ไม่คิด");
+    static const AnsiString kStraightLine = rtl::T("1-เส้นตรง"), kDeclining = rtl::T("2-ลดยอด");
     const AnsiString calType = TextOf(target, "CALTYPE");
-    target.FieldByName("CALTYPE")
-        .SetAsString(calType == "M"   ? rtl::T("M-ต่อเดือน")
-                     : calType == "Y" ? rtl::T("Y-ต่อปี")
-                                      : rtl::T("N-ไม่คิด"));
-    target.FieldByName("METHOD")
-        .SetAsString(TextOf(target, "METHOD") == "1" ? rtl::T("1-เส้นตรง") : rtl::T("2-ลดยอด"));
+    target.FieldByName("CALTYPE").SetAsString(calType == "M" ? kMonthly : calType == "Y" ? kYearly : kNone);
+    target.FieldByName("METHOD").SetAsString(TextOf(target, "METHOD") == "1" ? kStraightLine : kDeclining);
   }
 
   // Stock transfer rows, the out row first.
