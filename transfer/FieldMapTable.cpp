@@ -6,6 +6,7 @@ using rtl::AnsiString;
 
 void TFieldMapTable::SetRowCount(int count) {
   if (count < 0) throw rtl::ERangeError("Grid index out of range");
+  ++changes_;
   rowCount_ = count;
 }
 
@@ -16,6 +17,7 @@ AnsiString TFieldMapTable::Cells(int col, int row) const {
 
 void TFieldMapTable::SetCells(int col, int row, const AnsiString& text) {
   if (row < 0 || col < 0 || col >= kColumns) throw rtl::ERangeError("Grid index out of range");
+  ++changes_;
   const auto at = static_cast<std::size_t>(row);
   if (at >= rows_.size()) {
     if (text.empty()) return;

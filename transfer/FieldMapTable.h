@@ -3,6 +3,7 @@
 // constant, whole-number constant) from row 1 on; row 0 holds no mapping row. The transfer
 // window keeps it in its grid GRID; a run without a window keeps it in a TFieldMapTable.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/rtl/Text.h"
@@ -15,6 +16,8 @@ class TFieldMapCells {
   // Empty outside the texts written.
   virtual rtl::AnsiString Cells(int col, int row) const = 0;
   virtual void SetCells(int col, int row, const rtl::AnsiString& text) = 0;
+  // Grows with every write of the row count or a text.
+  virtual std::uint64_t Changes() const = 0;
 };
 
 // The table in memory: two rows at the start, and the texts of the five columns kept apart from
@@ -29,8 +32,10 @@ class TFieldMapTable : public TFieldMapCells {
   rtl::AnsiString Cells(int col, int row) const override;
   // ERangeError for a negative row or a column outside the five.
   void SetCells(int col, int row, const rtl::AnsiString& text) override;
+  std::uint64_t Changes() const override { return changes_; }
 
  private:
   int rowCount_ = 2;
+  std::uint64_t changes_ = 0;
   std::vector<std::array<rtl::AnsiString, kColumns>> rows_;
 };

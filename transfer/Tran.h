@@ -74,17 +74,25 @@ class TTRANFRM : public vcl::TForm, public TTransferRun {
   bool Confirm(const rtl::AnsiString& text) override;
 
  private:
-  // The field map's table in GRID.
+  // The field map's table in GRID; the grid is hidden and written only through here.
   class GridCells : public TFieldMapCells {
    public:
     explicit GridCells(TODataGrid*& grid) : grid_(grid) {}
     int RowCount() const override { return grid_->RowCount(); }
-    void SetRowCount(int count) override { grid_->SetRowCount(count); }
+    void SetRowCount(int count) override {
+      ++changes_;
+      grid_->SetRowCount(count);
+    }
     rtl::AnsiString Cells(int col, int row) const override { return grid_->Cells(col, row); }
-    void SetCells(int col, int row, const rtl::AnsiString& text) override { grid_->SetCells(col, row, text); }
+    void SetCells(int col, int row, const rtl::AnsiString& text) override {
+      ++changes_;
+      grid_->SetCells(col, row, text);
+    }
+    std::uint64_t Changes() const override { return changes_; }
 
    private:
     TODataGrid*& grid_;
+    std::uint64_t changes_ = 0;
   };
   GridCells gridCells_{GRID};
 };

@@ -1,5 +1,6 @@
 // Derived amounts and discounts. Products and quotients are formed in extended precision on
-// the scaled values, in the order written, and rounded once where RoundScaled stands.
+// the scaled values, in the order written, and rounded once where RoundScaled stands (the
+// products of two amounts in integers where that gives the same).
 #include "platform/rtl/Convert.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferText.h"
@@ -11,69 +12,125 @@ namespace {
 
 long double Scaled(Currency c) { return static_cast<long double>(c.Scaled()); }
 
+// P / DIVISOR to the nearest whole number, halves to the even one; the quotient fits 64 bits.
+std::int64_t DivideHalfEven(__int128 p, std::int64_t divisor) {
+  auto quotient = static_cast<std::int64_t>(p / divisor);
+  const auto rest = static_cast<std::int64_t>(p % divisor);  // the sign of P
+  const std::int64_t twice = 2 * (rest < 0 ? -rest : rest);
+  if (twice > divisor || (twice == divisor && quotient % 2 != 0)) quotient += p < 0 ? -1 : 1;
+  return quotient;
+}
+
+// A * B (negated when NEGATED) on the scaled values over the scale, rounded once. While the
+// product stays below 2^60 in size, the extended-precision quotient lies nearer to the exact
+// one than any other half of a unit does and rounds alike: it is then formed in integers.
+Currency Product(Currency a, Currency b, bool negated = false) {
+  __int128 p = static_cast<__int128>(a.Scaled()) * b.Scaled();
+  constexpr __int128 kExact = static_cast<__int128>(1) << 60;
+  if (p <= -kExact || p >= kExact) {
+    if (negated) return rtl::RoundScaled(Scaled(a) * Scaled(b) * (-1) / 10000);
+    return rtl::RoundScaled(Scaled(a) * Scaled(b) / 10000);
+  }
+  return Currency::FromScaled(DivideHalfEven(negated ? -p : p, 10000));
+}
+
+// AMOUNT rounded to two decimals, half to even, as it is shown with two.
+Currency RoundToCents(Currency amount) { return Currency::FromScaled(DivideHalfEven(amount.Scaled(), 100) * 100); }
+
 }  // namespace
 
-Currency TTransferRun::CalcDerivedAmount(const AnsiString& ruleName) {
-  const auto amount = [this](const char* field) { return ORVTB->FieldByName(field).AsCurrency(); };
-  const auto headerFound = [this] { return UNPR->FindKey({ORVTB->FieldByName("DOCNO").AsString()}); };
-  const auto quanTimesRatio = [&] { return rtl::RoundScaled(Scaled(amount("QUAN")) * Scaled(amount("UNRATIO")) / 10000); };
+Currency TTransferRun::CalcDerivedAmount(const AnsiString& ruleName) { return DerivedAmount(DerivedAmountOf(ruleName)); }
+
+Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
+  using F = TTargetField;
+  using H = TCompanionField;
+  const auto amount = [this](F field) { return Target(field).AsCurrency(); };
+  const auto headerFound = [this] { return UNPR->FindKey({Target(F::kDocNo).AsString()}); };
+  // Each product reads its fields in the order written.
+  const auto product = [&](F first, F second, bool negated = false) {
+    const Currency a = amount(first);
+    const Currency b = amount(second);
+    return Product(a, b, negated);
+  };
+  const auto quanTimesRatio = [&] { return product(F::kQuan, F::kUnRatio); };
   // The line amount without VAT, from the header's VAT and tax type.
   const auto lineAmount = [&]() -> Currency {
     if (!headerFound()) return Currency();
-    if (UNPR->FieldByName("VATAMT").AsCurrency().IsZero()) return amount("AMOUNT_L");
-    if (UNPR->FieldByName("TAXTYPE").AsString() != "01") return amount("AMOUNT_L");
-    const long double vat = Scaled(UNPR->FieldByName("VAT").AsCurrency());
-    return rtl::RoundScaled(Scaled(amount("AMOUNT_L")) * 100 / (vat + 1000000) * 10000);
+    if (Companion(H::kVatAmt).AsCurrency().IsZero()) return amount(F::kAmountL);
+    if (Companion(H::kTaxType).AsString() != "01") return amount(F::kAmountL);
+    const long double vat = Scaled(Companion(H::kVat).AsCurrency());
+    return rtl::RoundScaled(Scaled(amount(F::kAmountL)) * 100 / (vat + 1000000) * 10000);
   };
 
   Currency result;
-  if (ruleName == "@MQUAN_L") {
-    result = rtl::RoundScaled(Scaled(amount("QUAN")) * Scaled(amount("PER_SAL")) / 10000);
-  } else if (ruleName == "@XQUAN") {
-    result = quanTimesRatio();
-  } else if (ruleName == "@ADJ1QUAN") {
-    if (headerFound() && UNPR->FieldByName("FLAG").AsString() == "1") result = quanTimesRatio();
-  } else if (ruleName == "@ADJ2QUAN") {
-    if (headerFound() && UNPR->FieldByName("FLAG").AsString() == "2") result = quanTimesRatio();
-  } else if (ruleName == "@YQUAN") {
-    result = rtl::RoundScaled(Scaled(amount("QUAN")) * Scaled(amount("UNRATIO")) * (-1) / 10000);
-  } else if (ruleName == "@PAYINVAMT") {
-    result = amount("RECAMT") - amount("VATAMT");
-  } else if (ruleName == "@YAMT") {
-    result = -lineAmount();
-  } else if (ruleName == "@INVAMT_L") {
-    result = lineAmount();
-  } else if (ruleName == "@XCOST") {
-    const Currency line = lineAmount();
-    const Currency quan = amount("QUAN");
-    if (!quan.IsZero()) result = rtl::RoundScaled(Scaled(line) / Scaled(quan) * 10000);
-  } else if (ruleName == "@COSTAMT") {
-    result = rtl::RoundScaled(Scaled(amount("COST")) * Scaled(amount("QUAN")) / 10000);
-  } else if (ruleName == "@INVAMT") {
-    if (db::TField* cashPay = ORVTB->FindField("CASHPAY"))
-      result = (amount("AMOUNT_D") + cashPay->AsCurrency()) - amount("VATAMT");
-    else
-      result = amount("AMOUNT_D") - amount("VATAMT");
+  switch (formula) {
+    case TDerivedAmount::kNone:
+    case TDerivedAmount::kZero:
+      break;
+    case TDerivedAmount::kMQuanL:
+      result = product(F::kQuan, F::kPerSal);
+      break;
+    case TDerivedAmount::kXQuan:
+      result = quanTimesRatio();
+      break;
+    case TDerivedAmount::kAdj1Quan:
+      if (headerFound() && Companion(H::kFlag).AsString() == "1") result = quanTimesRatio();
+      break;
+    case TDerivedAmount::kAdj2Quan:
+      if (headerFound() && Companion(H::kFlag).AsString() == "2") result = quanTimesRatio();
+      break;
+    case TDerivedAmount::kYQuan:
+      result = product(F::kQuan, F::kUnRatio, true);
+      break;
+    case TDerivedAmount::kPayInvAmt:
+      result = amount(F::kRecAmt) - amount(F::kVatAmt);
+      break;
+    case TDerivedAmount::kYAmt:
+      result = -lineAmount();
+      break;
+    case TDerivedAmount::kInvAmtL:
+      result = lineAmount();
+      break;
+    case TDerivedAmount::kXCost: {
+      const Currency line = lineAmount();
+      const Currency quan = amount(F::kQuan);
+      if (!quan.IsZero()) result = rtl::RoundScaled(Scaled(line) / Scaled(quan) * 10000);
+      break;
+    }
+    case TDerivedAmount::kCostAmt:
+      result = product(F::kCost, F::kQuan);
+      break;
+    case TDerivedAmount::kInvAmt:
+      if (db::TField* cashPay = targetFields_.Find(*ORVTB, static_cast<int>(F::kCashPay)))
+        result = (amount(F::kAmountD) + cashPay->AsCurrency()) - amount(F::kVatAmt);
+      else
+        result = amount(F::kAmountD) - amount(F::kVatAmt);
+      break;
   }
   return result;
 }
 
 Currency TTransferRun::ApplyDiscount(const AnsiString& discountText, Currency amount) {
-  rtl::TStringList items;
-  SplitText(discountText, "%", items);
-  const int last = items.Count() - 1;
-  for (int i = 0; i <= last; ++i) {
-    items.Put(i, rtl::Trim(items.Get(i)));
-    const AnsiString item = items.Get(i);
-    if (item.empty()) continue;
-    Currency v;
-    if (!rtl::TryStrToCurr(item, v)) v = Currency();
-    if (i == last) {
-      amount = amount - v;
-    } else {
-      const long double a = Scaled(amount);
-      amount = rtl::RoundScaled((a * 10000 - a * Scaled(v) / 100) / 10000);
+  // The items between the "%" signs, each a percentage off the amount but the last, which is
+  // an amount off it; blank items count for nothing, and items that are no number for 0.
+  const std::string_view text = discountText;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('%', start);
+    const bool last = end == std::string_view::npos;
+    const AnsiString item = rtl::Trim(text.substr(start, last ? std::string_view::npos : end - start));
+    if (!item.empty()) {
+      Currency v;
+      if (!rtl::TryStrToCurr(item, v)) v = Currency();
+      if (last) {
+        amount = amount - v;
+      } else {
+        const long double a = Scaled(amount);
+        amount = rtl::RoundScaled((a * 10000 - a * Scaled(v) / 100) / 10000);
+      }
     }
+    if (last) break;
+    start = end + 1;
   }
-  return rtl::StrToCurr(rtl::FormatCurr("###########0.00", amount));
+  return RoundToCents(amount);
 }

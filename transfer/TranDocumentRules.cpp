@@ -15,7 +15,8 @@ using transfer_rules::TextOf;
 
 namespace {
 
-bool StartsWith(const AnsiString& text, const char* prefix) { return rtl::Copy(text, 1, 2) == prefix; }
+// PREFIX: two characters.
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, 2) == prefix; }
 
 // Splits the AMOUNT of an EXPTAIL row by the document's tax type and rate. Each product and
 // quotient is formed on the four-decimal values and rounded once.
@@ -48,23 +49,39 @@ Currency TaxPaidOf(const AnsiString& taxText) {
 
 }  // namespace
 
+TDocumentRuleSet DocumentRulesOf(const AnsiString& dbfName) {
+  TDocumentRuleSet rules;
+  rules.paRenumbering = rtl::Pos(dbfName, "GLTR GLTRHD CASHDET,BKTR,CACHPAY") > 0;
+  rules.keepsOldNumber = dbfName == "GLTRHD";
+  rules.purchaseExpense = dbfName == "APTR";
+  rules.cashExpense = dbfName == "CACHPAY";
+  rules.invoiceRemark = dbfName == "ARTR";
+  rules.cashPayment = rtl::Pos(dbfName, "ARTR,APTR") > 0;
+  rules.bankTransaction = dbfName == "BKTR";
+  rules.paymentHeader = dbfName == "ARPAYHD" || dbfName == "APPAYHD";
+  return rules;
+}
+
 void TTransferRun::ApplyDocumentRules(const AnsiString& dbfName) {
+  const TDocumentRuleSet& rules = RulesOf(dbfName).document;
   db::TDAODataset& target = *ORVTB;
+  using F = TTargetField;
 
   // PA renumbering.
-  if (rtl::Pos(dbfName, "GLTR GLTRHD CASHDET,BKTR,CACHPAY") > 0 && StartsWith(TextOf(target, "DOCNO"), "PA")) {
+  if (rules.paRenumbering && StartsWith(Target(F::kDocNo).AsString(), "PA")) {
     const AnsiString former = TextOf(target, "DOCNO");
     const int n = static_cast<int>(former.size());
     if (n == 15) {
       target.FieldByName("DOCNO").SetAsString("APp" + rtl::Copy(former, 4, 12));
-      if (dbfName == "GLTRHD") target.FieldByName("DESC2").SetAsString(rtl::T("เลขที่เอกสารเดิม = ") + former);
+      static const AnsiString kFormerNumber = rtl::T("เลขที่เอกสารเดิม = ");
+      if (rules.keepsOldNumber) target.FieldByName("DESC2").SetAsString(kFormerNumber + former);
     } else {
       target.FieldByName("DOCNO").SetAsString("APp" + rtl::Copy(former, 3, n));
     }
   }
 
   // Purchase expense row.
-  if (dbfName == "APTR" && StartsWith(TextOf(target, "DOCNO"), "AP")) {
+  if (rules.purchaseExpense && StartsWith(Target(F::kDocNo).AsString(), "AP")) {
     db::TDAODataset& row = *UNPR;
     row.Append();
     CopyAsText(row, "DOCNO", target);
@@ -86,7 +103,7 @@ void TTransferRun::ApplyDocumentRules(const AnsiString& dbfName) {
 
   // Cash-expense completion: the EXPTAIL rows of the document, written by APTR or by an
   // earlier CACHPAY record, take the header's date, account and tax fields.
-  if (dbfName == "CACHPAY") {
+  if (rules.cashExpense) {
     FHasCashExpense = true;
     const AnsiString key = TextOf(target, "DOCNO");
     Currency sum;
@@ -109,21 +126,21 @@ void TTransferRun::ApplyDocumentRules(const AnsiString& dbfName) {
   }
 
   // Invoice remark row.
-  if (dbfName == "ARTR" && StartsWith(TextOf(target, "DOCNO"), "IV")) {
+  if (rules.invoiceRemark && StartsWith(Target(F::kDocNo).AsString(), "IV")) {
     UNPR->Append();
-    CopyAsText(*UNPR, "DOCNO", target);
+    Companion(TCompanionField::kDocNo).SetAsString(Target(F::kDocNo).AsString());
     UNPR->Post();
   }
 
   // Cash-payment amount.
-  if (rtl::Pos(dbfName, "ARTR,APTR") > 0 && !CurrencyOf(target, "CASHPAY").IsZero())
-    target.FieldByName("AMOUNT_D").SetAsCurrency(CurrencyOf(target, "INVAMT") + CurrencyOf(target, "VATAMT"));
+  if (rules.cashPayment && !Target(F::kCashPay).AsCurrency().IsZero())
+    Target(F::kAmountD).SetAsCurrency(Target(F::kInvAmt).AsCurrency() + Target(F::kVatAmt).AsCurrency());
 
   // Bank-transaction rule.
-  if (dbfName == "BKTR") {
-    if (TextOf(target, "TRTYPE") == "AC") target.FieldByName("TRTYPE").SetAsString("AP");
-    if (TextOf(target, "TRTYPE") == "AR") CopyAsText(target, "BARNCH", target, "DESC");
-    if (TextOf(target, "TRTYPE") == "TC" && !UNPR->FindKey({TextOf(target, "DOCNO")})) {
+  if (rules.bankTransaction) {
+    if (Target(F::kTrType).AsString() == "AC") target.FieldByName("TRTYPE").SetAsString("AP");
+    if (Target(F::kTrType).AsString() == "AR") CopyAsText(target, "BARNCH", target, "DESC");
+    if (Target(F::kTrType).AsString() == "TC" && !UNPR->FindKey({TextOf(target, "DOCNO")})) {
       db::TDAODataset& row = *UNPR;
       row.Append();
       for (const char* field : {"DOCNO", "DATEDOC", "BANKID", "BANKID2"}) CopyAsText(row, field, target);
@@ -135,7 +152,7 @@ void TTransferRun::ApplyDocumentRules(const AnsiString& dbfName) {
 
   // Receipt and payment headers: amounts from the first detail row of the document, the
   // debt from all of them.
-  if (dbfName == "ARPAYHD" || dbfName == "APPAYHD") {
+  if (rules.paymentHeader) {
     const AnsiString key = TextOf(target, "DOCNO");
     xbase::TApolloTable& detail = *A2DBF;
     detail.Seek(key);

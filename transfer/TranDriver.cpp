@@ -147,6 +147,17 @@ bool TTransferRun::PostRecord(const AnsiString& name) {
   return true;
 }
 
+const TTableRules& TTransferRun::RulesOf(const AnsiString& dbfName) {
+  if (!tableRules_.known || dbfName != tableRules_.table) {
+    tableRules_.table = dbfName;
+    tableRules_.filter = RecordFilterRulesOf(dbfName);
+    tableRules_.document = DocumentRulesOf(dbfName);
+    tableRules_.master = MasterRulesOf(dbfName);
+    tableRules_.known = true;
+  }
+  return tableRules_;
+}
+
 void TTransferRun::EndTable() {
   ApolloEnv1->SetSoftSeek(false);
   ORVTB->Close();

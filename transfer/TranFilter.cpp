@@ -42,21 +42,38 @@ bool Applies(const KindTest& test, const AnsiString& name) {
 
 }  // namespace
 
-bool TTransferRun::SkipSourceRecord(const AnsiString& dbfName) {
-  if (dbfName == "BKTR") return false;
+TRecordFilterRules RecordFilterRulesOf(const AnsiString& dbfName) {
+  TRecordFilterRules rules;
+  if (dbfName == "BKTR") {
+    rules.never = true;
+    return rules;
+  }
   for (const MasterKey& master : kMasterKeys) {
     if (dbfName != master.table) continue;
-    for (const char* field : master.fields)
+    rules.masterKeys = true;
+    rules.keyFields[0] = master.fields[0];
+    rules.keyFields[1] = master.fields[1];
+    return rules;
+  }
+  for (const KindTest& test : kKindTests)
+    if (Applies(test, dbfName)) rules.kinds.push_back({test.kind, test.inList});
+  return rules;
+}
+
+bool TTransferRun::SkipSourceRecord(const AnsiString& dbfName) {
+  const TRecordFilterRules& rules = RulesOf(dbfName).filter;
+  if (rules.never) return false;
+  if (rules.masterKeys) {
+    for (const char* field : rules.keyFields)
       if (field && ADBF->FieldByName(field).AsString().empty()) return true;
     return false;
   }
-  xbase::TApolloField* docno = ADBF->FindField("DOCNO");
+  xbase::TApolloField* docno = dosFields_.Find(*ADBF, static_cast<int>(TDosField::kDocNo));
   if (!docno) return false;
   const AnsiString number = docno->AsString();
   if (number.empty()) return true;
-  const AnsiString prefix = number.substr(0, 2);
-  for (const KindTest& test : kKindTests) {
-    if (!Applies(test, dbfName)) continue;
+  const std::string_view prefix = std::string_view(number).substr(0, 2);
+  for (const TRecordFilterRules::Kind& test : rules.kinds) {
     const bool passes = test.inList ? Contains(test.kind, prefix) : prefix == test.kind;
     if (!passes) return true;
   }

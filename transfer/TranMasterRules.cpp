@@ -29,33 +29,43 @@ void AppendTransferRow(db::TDAODataset& card, db::TDAODataset& transfer, bool ou
 
 }  // namespace
 
+TMasterRuleSet MasterRulesOf(const AnsiString& dbfName) {
+  TMasterRuleSet rules;
+  rules.assetCodes = dbfName == "FIXMST";
+  rules.stockTransfer = dbfName == "TRANSFER";
+  rules.openingBalances = rtl::Pos(dbfName, "INVMST INVLOC GLMST BANKMST") > 0;
+  rules.itemTexts = dbfName == "INVMST";
+  rules.locationStock = dbfName == "INVLOC";
+  rules.accountGroups = dbfName == "GLMST";
+  return rules;
+}
+
 void TTransferRun::ApplyMasterRules(const AnsiString& dbfName) {
+  const TMasterRuleSet& rules = RulesOf(dbfName).master;
   db::TDAODataset& target = *ORVTB;
 
   // Asset codes.
-  if (dbfName == "FIXMST") {
+  if (rules.assetCodes) {
+    static const AnsiString kMonthly = rtl::T("M-ต่อเดือน"), kYearly = rtl::T("Y-ต่อปี"), kNone = rtl::T("N-ไม่คิด");
+    static const AnsiString kStraightLine = rtl::T("1-เส้นตรง"), kDeclining = rtl::T("2-ลดยอด");
     const AnsiString calType = TextOf(target, "CALTYPE");
-    target.FieldByName("CALTYPE")
-        .SetAsString(calType == "M"   ? rtl::T("M-ต่อเดือน")
-                     : calType == "Y" ? rtl::T("Y-ต่อปี")
-                                      : rtl::T("N-ไม่คิด"));
-    target.FieldByName("METHOD")
-        .SetAsString(TextOf(target, "METHOD") == "1" ? rtl::T("1-เส้นตรง") : rtl::T("2-ลดยอด"));
+    target.FieldByName("CALTYPE").SetAsString(calType == "M" ? kMonthly : calType == "Y" ? kYearly : kNone);
+    target.FieldByName("METHOD").SetAsString(TextOf(target, "METHOD") == "1" ? kStraightLine : kDeclining);
   }
 
   // Stock transfer rows, the out row first.
-  if (dbfName == "TRANSFER") {
+  if (rules.stockTransfer) {
     AppendTransferRow(*UNPR, target, true);
     AppendTransferRow(*UNPR, target, false);
   }
 
   // Opening balances from the DOS month columns of the accounting start month.
-  if (rtl::Pos(dbfName, "INVMST INVLOC GLMST BANKMST") > 0) {
+  if (rules.openingBalances) {
     const AnsiString month = rtl::IntToStr(FAccMonth);
     target.FieldByName("BEG_1").SetAsCurrency(ADBF->FieldByName("BEG_" + month).AsCurrency());
-    if (dbfName == "INVLOC")
+    if (rules.locationStock)
       target.FieldByName("COST_1").SetAsCurrency(ADBF->FieldByName("COST_" + month).AsCurrency());
-    if (dbfName == "GLMST") {
+    if (rules.accountGroups) {
       // Assets and expenses carry a positive balance on the debit side, the others on the credit side.
       const bool debitNature = rtl::Pos(rtl::Copy(TextOf(target, "GROUP"), 1, 1), "AE") > 0;
       const Currency balance = CurrencyOf(target, "BEG_1");
@@ -66,7 +76,7 @@ void TTransferRun::ApplyMasterRules(const AnsiString& dbfName) {
   }
 
   // Item texts and price row.
-  if (dbfName == "INVMST") {
+  if (rules.itemTexts) {
     if (A2DBF->FindKey({TextOf(target, "ID")})) {
       AnsiString lines;
       for (const char* field : {"DESC1", "DESC2", "DESC3", "DESC4", "DESC5"})
@@ -84,7 +94,7 @@ void TTransferRun::ApplyMasterRules(const AnsiString& dbfName) {
   }
 
   // Opening stock row of the item at the location.
-  if (dbfName == "INVLOC") {
+  if (rules.locationStock) {
     db::TDAODataset& card = *UNPR;
     card.Append();
     card.FieldByName("DOCNO").SetAsString("BEG1");
@@ -103,7 +113,7 @@ void TTransferRun::ApplyMasterRules(const AnsiString& dbfName) {
   }
 
   // Account group codes: one translation, each test reading the code afresh.
-  if (dbfName == "GLMST") {
+  if (rules.accountGroups) {
     static const char* const kGroups[][2] = {{"A11", "A01"}, {"A12", "A02"}, {"A13", "A03"}, {"A14", "A04"},
                                              {"A15", "A05"}, {"A21", "A11"}, {"A22", "A12"}, {"A23", "A13"}};
     for (const auto& [found, written] : kGroups)

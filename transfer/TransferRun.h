@@ -27,7 +27,11 @@
 #include "platform/rtl/StringList.h"
 #include "platform/xbase/ApolloEnv.h"
 #include "platform/xbase/ApolloTable.h"
+#include "transfer/BoundFields.h"
+#include "transfer/FieldMapPlan.h"
 #include "transfer/FieldMapTable.h"
+#include "transfer/RuleFields.h"
+#include "transfer/TableRules.h"
 
 class TTransferRun {
  public:
@@ -147,4 +151,24 @@ class TTransferRun {
   // as text and posts it.
   void WriteFixedRow(const rtl::AnsiString& table, bool editFirstRow,
                      std::initializer_list<std::pair<const char*, rtl::AnsiString>> fields);
+
+  // The per-record path, found once per table: the field map bound to ADBF and ORVTB, the
+  // fields the rules name, the rules that apply to the DOS table. Each is found afresh when
+  // what it was found in has changed.
+  TFieldMapPlan fieldMapPlan_;
+  TBoundFields<db::TDAODataset, db::TField> targetFields_{kTargetFieldNames};
+  TBoundFields<db::TDAODataset, db::TField> companionFields_{kCompanionFieldNames};
+  TBoundFields<db::TDAODataset, db::TField> itemFields_{kItemFieldNames};
+  TBoundFields<xbase::TApolloTable, xbase::TApolloField> dosFields_{kDosFieldNames};
+  TTableRules tableRules_;
+  db::TField& Target(TTargetField f) { return targetFields_.Get(*ORVTB, static_cast<int>(f)); }
+  db::TField& Companion(TCompanionField f) { return companionFields_.Get(*UNPR, static_cast<int>(f)); }
+  db::TField& Item(TItemField f) { return itemFields_.Get(*TTMP, static_cast<int>(f)); }
+  xbase::TApolloField& Dos(TDosField f) { return dosFields_.Get(*ADBF, static_cast<int>(f)); }
+  // The rules of the DOS table DBFNAME (TranDriver.cpp).
+  const TTableRules& RulesOf(const rtl::AnsiString& dbfName);
+  rtl::Currency DerivedAmount(TDerivedAmount formula);
+  // The text of the converted item of the record's ID: its DESC for kInvDesc, its UNIT for
+  // kInvUnit, empty otherwise.
+  rtl::AnsiString InventoryText(TMapRule rule);
 };

@@ -49,6 +49,7 @@ void TDAODataset::CheckActive(const char* operation) const {
 
 void TDAODataset::SetActive(bool active) {
   if (active == Active()) return;
+  ++fieldsStamp_;
   if (!active) {
     state_ = TDataSetState::dsInactive;
     CloseCursor();

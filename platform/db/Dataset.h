@@ -38,6 +38,9 @@ class TDAODataset {
   // Drops an unposted row.
   void Close() { SetActive(false); }
   TDataSetState State() const { return state_; }
+  // Changes whenever the dataset opens or closes: a field found while it stays the same is
+  // the same object.
+  std::uint64_t FieldsStamp() const { return fieldsStamp_; }
 
   // Moving while a row is edited posts it first when a field was set, else cancels it.
   void First();
@@ -124,6 +127,7 @@ class TDAODataset {
 
   TDAODatabase* database_ = nullptr;
   TDataSetState state_ = TDataSetState::dsInactive;
+  std::uint64_t fieldsStamp_ = 0;
   std::vector<std::unique_ptr<TField>> fields_;
   // Field names without regard to the case of a to z, as CompareText compares them.
   struct NameHash {

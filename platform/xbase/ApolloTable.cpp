@@ -261,6 +261,7 @@ rtl::AnsiString TApolloTable::InFolder(std::string_view name, const char* defaul
 void TApolloTable::Open() {
   if (Active()) return;
   if (rtl::Trim(tableName_).empty()) throw rtl::EDatabaseError("No table name given");
+  ++fieldsStamp_;
   fileName_ = InFolder(tableName_, ".DBF");
   const rtl::AnsiString memoName = rtl::ChangeFileExt(fileName_, ".DBT");
   const std::string host = rtl::ToHostPath(fileName_);
@@ -304,6 +305,7 @@ void TApolloTable::Open() {
 
 void TApolloTable::Close() {
   if (!handle_) return;
+  ++fieldsStamp_;
   api_.Close(handle_);
   handle_ = nullptr;
   record_ = nullptr;

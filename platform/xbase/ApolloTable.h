@@ -98,6 +98,9 @@ class TApolloTable {
   void Close();
   bool Active() const { return handle_ != nullptr; }
   void SetActive(bool active) { active ? Open() : Close(); }
+  // Changes whenever the table opens or closes: a field found while it stays the same is the
+  // same object.
+  std::uint64_t FieldsStamp() const { return fieldsStamp_; }
 
   void First();
   void Next();
@@ -141,6 +144,7 @@ class TApolloTable {
   unsigned indexKeySize_ = 0;
   char indexKeyType_ = 0;
   std::vector<TApolloField> fields_;
+  std::uint64_t fieldsStamp_ = 0;
   std::vector<int> nameSlots_;  // open addressing over upper-cased names; -1 = free
   std::vector<std::unique_ptr<rtl::FileUseLock>> inUse_;
 };

@@ -81,6 +81,13 @@ TEST_F(Amounts, DerivedAmounts) {
       {"@XCOST", {{"DOCNO", "IN7"}, {"AMOUNT_L", "100"}, {"QUAN", "0"}}, "0"},
       {"@XCOST", {{"DOCNO", "NONE"}, {"AMOUNT_L", "100"}, {"QUAN", "3"}}, "0"},
       {"@COSTAMT", {{"COST", "1.25"}, {"QUAN", "3.3333"}}, "4.1666"},
+      // Halves of the last decimal go to the even neighbour; so do those of large products.
+      {"@COSTAMT", {{"COST", "0.0005"}, {"QUAN", "0.5"}}, "0.0002"},
+      {"@COSTAMT", {{"COST", "0.0015"}, {"QUAN", "0.5"}}, "0.0008"},
+      {"@YQUAN", {{"QUAN", "0.0015"}, {"UNRATIO", "0.5"}}, "-0.0008"},
+      {"@MQUAN_L", {{"QUAN", "-0.0025"}, {"PER_SAL", "0.5"}}, "-0.0012"},
+      {"@XQUAN", {{"QUAN", "100000000"}, {"UNRATIO", "123456.7891"}}, "12345678910000"},
+      {"@XQUAN", {{"QUAN", "123456789.0001"}, {"UNRATIO", "0.5"}}, "61728394.5"},
       {"@INVAMT", {{"AMOUNT_D", "107"}, {"VATAMT", "7"}}, "100"},
       {"@PAYINVAMT", {{"RECAMT", "535"}, {"VATAMT", "35"}}, "500"},
       {"@INV", {{"AMOUNT_D", "107"}}, "0"},

@@ -119,6 +119,48 @@ TEST_F(FieldRules, ATextCopyTheFieldRefusesEndsTheLoop) {
   EXPECT_ERROR(Run({{"TXT", "NOSUCH", "C"}}), rtl::EDatabaseError, "table T", "field NOSUCH not found");
 }
 
+// The loop finds the map's fields once, and again whenever the map or a table has changed.
+TEST_F(FieldRules, TheLoopFollowsChangesOfTheMapAndOfTheTables) {
+  Dos("abc");
+  Run({{"TXT", "TXT", "T"}, {"", "NUM", "", "", "7"}});
+  EXPECT_EQ(Out("TXT").AsString(), "abc");
+
+  // A changed row of the map, the tables left open.
+  run_->fieldMap.SetCells(1, 1, "ID");
+  run_->fieldMap.SetCells(4, 2, "8");
+  run_->ORVTB->Cancel();
+  run_->ORVTB->Append();
+  run_->ApplyFieldMap();
+  EXPECT_EQ(Out("ID").AsString(), "abc");
+  EXPECT_TRUE(Out("TXT").IsNull());
+  EXPECT_EQ(Out("NUM").AsInteger(), 8);
+
+  // The DOS table opened on a file of another layout, and the target table opened afresh.
+  WriteDbf("OTHER", {{"X", 'C', 4, 0}, {"N", 'N', 4, 0}, {"TXT", 'C', 10, 0}}, {{"x", "1", "moved"}});
+  OpenDos("OTHER");
+  AppendTarget("T");
+  run_->ApplyFieldMap();
+  EXPECT_EQ(Out("ID").AsString(), "moved");
+
+  WriteDbf("LACKING", {{"X", 'C', 4, 0}}, {{"x"}});
+  OpenDos("LACKING");
+  AppendTarget("T");
+  EXPECT_ERROR(run_->ApplyFieldMap(), rtl::EDatabaseError, "Field 'TXT' not found in", "LACKING.DBF");
+  run_->ORVTB->Close();
+  EXPECT_ERROR(run_->ApplyFieldMap(), rtl::EDatabaseError, "table T", "is closed: field ID cannot be reached");
+}
+
+TEST_F(FieldRules, AWholeNumberConstantThatIsNoNumberFailsAtEachRecordWhereItIsSet) {
+  Dos("abc");
+  EXPECT_ERROR(Run({{"TXT", "TXT", "T"}, {"", "NUM", "", "", "7x"}, {"TXT", "ID", "T"}}), rtl::EConvertError,
+               "'7x' is not a valid integer value");
+  EXPECT_EQ(Out("TXT").AsString(), "abc");
+  EXPECT_TRUE(Out("ID").IsNull());
+  run_->ORVTB->Cancel();
+  run_->ORVTB->Append();
+  EXPECT_ERROR(run_->ApplyFieldMap(), rtl::EConvertError, "'7x' is not a valid integer value");
+}
+
 TEST_F(FieldRules, ConstantsAndTypeLetters) {
   Dos("abc");
   Run({{"TXT", "TXT", "text"}, {"TXT", "ID", "X", "K1"}, {"", "NUM", "", "5", "7"}, {"@NOSUCH", "CASH", "T", "9"},

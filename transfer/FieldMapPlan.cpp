@@ -1,0 +1,85 @@
+#include "transfer/FieldMapPlan.h"
+
+#include <utility>
+
+#include "platform/rtl/Convert.h"
+
+using rtl::AnsiString;
+
+namespace {
+
+// The rule names whose value is a derived amount; a name is tested as a part of this text.
+constexpr std::string_view kDerivedAmounts =
+    "@MQUAN_L @INVAMT @XQUAN @XCOST @COSTAMT @INVAMT_L @YAMT @YQUAN @PAYINVAMT @ADJ1QUAN @ADJ2QUAN";
+
+const std::pair<const char*, TMapRule> kValueRules[] = {
+    {"@INVDESC", TMapRule::kInvDesc},   {"@INVUNIT", TMapRule::kInvUnit},     {"@TAXTYPE", TMapRule::kZeroPrefix},
+    {"@CASH", TMapRule::kZeroPrefix},   {"@VATPERIOD", TMapRule::kVatPeriod}, {"@GROUP", TMapRule::kGroup},
+    {"@REFFLAG", TMapRule::kRefFlag},   {"@TRTYPE", TMapRule::kTrType},       {"@DATEINV", TMapRule::kDateInv},
+    {"@BKTRTYPE", TMapRule::kBkTrType}, {"@ARACCID", TMapRule::kArAccId},     {"@APACCID", TMapRule::kApAccId},
+    {"@DUEDATE", TMapRule::kDueDate},   {"@TERM", TMapRule::kTerm},
+};
+
+const std::pair<const char*, TDerivedAmount> kFormulas[] = {
+    {"@MQUAN_L", TDerivedAmount::kMQuanL},       {"@XQUAN", TDerivedAmount::kXQuan},
+    {"@ADJ1QUAN", TDerivedAmount::kAdj1Quan},    {"@ADJ2QUAN", TDerivedAmount::kAdj2Quan},
+    {"@YQUAN", TDerivedAmount::kYQuan},          {"@PAYINVAMT", TDerivedAmount::kPayInvAmt},
+    {"@YAMT", TDerivedAmount::kYAmt},            {"@INVAMT_L", TDerivedAmount::kInvAmtL},
+    {"@XCOST", TDerivedAmount::kXCost},          {"@COSTAMT", TDerivedAmount::kCostAmt},
+    {"@INVAMT", TDerivedAmount::kInvAmt},
+};
+
+bool IsTypeLetter(char c) { return c == 'T' || c == 'C' || c == 'D' || c == 'I' || c == 'B'; }
+
+}  // namespace
+
+TDerivedAmount DerivedAmountOf(std::string_view ruleName) {
+  for (const auto& [name, formula] : kFormulas)
+    if (ruleName == name) return formula;
+  return TDerivedAmount::kZero;
+}
+
+void TFieldMapPlan::Bind(const TFieldMapCells& grid, xbase::TApolloTable& dos, db::TDAODataset& target) {
+  steps_.clear();
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    TMapStep step;
+    step.source = grid.Cells(0, row);
+    step.field = grid.Cells(1, row);
+    const AnsiString type = grid.Cells(2, row);
+    step.constant = grid.Cells(3, row);
+    step.constantI = grid.Cells(4, row);
+    const AnsiString& source = step.source;
+    const bool isRule = !source.empty() && source[0] == '@';
+
+    if (!source.empty() && !isRule) {
+      if (!type.empty() && IsTypeLetter(type[0])) {
+        step.rule = TMapRule::kCopy;
+        step.type = type[0];
+        step.dos = dos.FindField(source);
+      }
+    } else if (isRule) {
+      for (const auto& [name, rule] : kValueRules)
+        if (source == name) step.rule = rule;
+      if (step.rule == TMapRule::kZeroPrefix || step.rule == TMapRule::kGroup) step.dos = dos.FindField(step.field);
+      if (source == "@DISCAMT") step.amount = TAmountRule::kDiscAmt;
+      if (source == "@AFTDISC") step.amount = TAmountRule::kAftDisc;
+      if (kDerivedAmounts.find(source) != std::string_view::npos) step.derived = DerivedAmountOf(source);
+    }
+    step.target = target.FindField(step.field);
+    if (!step.constantI.empty()) {
+      // A text that is no whole number fails again at each record, where the row sets it.
+      try {
+        step.constantIValue = rtl::StrToInt(step.constantI);
+        step.constantIRead = true;
+      } catch (const std::exception&) {
+      }
+    }
+    steps_.push_back(std::move(step));
+  }
+  grid_ = &grid;
+  gridChanges_ = grid.Changes();
+  dos_ = &dos;
+  dosStamp_ = dos.FieldsStamp();
+  target_ = &target;
+  targetStamp_ = target.FieldsStamp();
+}
