@@ -85,11 +85,18 @@ TDateTime Now() {
   if (g_clock) return g_clock();
   const auto now = std::chrono::system_clock::now();
   const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&secs, &local);
+  // The local time of the last second asked for: the time zone is consulted once a second.
+  thread_local std::time_t lastSecs = -1;
+  thread_local std::tm local{};
+  thread_local TDateTime localDate = 0;
+  if (secs != lastSecs) {
+    lastSecs = -1;
+    localtime_r(&secs, &local);
+    localDate = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    lastSecs = secs;
+  }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-         EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+  return localDate + EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
 }
 
 }  // namespace rtl

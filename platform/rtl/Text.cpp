@@ -25,6 +25,7 @@ AnsiString LowerCase(std::string_view s) {
 int CompareText(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
     const auto ca = static_cast<unsigned char>(UpperChar(a[i]));
     const auto cb = static_cast<unsigned char>(UpperChar(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -34,7 +35,10 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareText(a, b) == 0;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
 }
 
 AnsiString TrimLeft(std::string_view s) {
