@@ -250,11 +250,29 @@ TDateTime StrToDate(std::string_view s) {
   return v;
 }
 
+namespace {
+
+// V in decimal digits, at least WIDTH characters with its sign, zeros in front (as "%0*d").
+void AppendPadded(AnsiString& out, int v, int width) {
+  char digits[16];
+  const bool negative = v < 0;
+  unsigned magnitude = negative ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) out += '-';
+  for (int k = n + (negative ? 1 : 0); k < width; ++k) out += '0';
+  while (n > 0) out += digits[--n];
+}
+
+}  // namespace
+
 AnsiString DateToStr(TDateTime value) {
   const DateParts p = DecodeDate(value);
   const AnsiString& f = Settings().shortDateFormat;
   AnsiString out;
-  auto two = [](int v) { return Format("%02d", v % 100); };
   for (std::size_t i = 0; i < f.size();) {
     const char c = f[i];
     const char u = static_cast<char>(c & ~0x20);
@@ -262,9 +280,10 @@ AnsiString DateToStr(TDateTime value) {
       std::size_t run = 1;
       while (i + run < f.size() && static_cast<char>(f[i + run] & ~0x20) == u) ++run;
       i += run;
-      if (u == 'D') out += run == 1 ? IntToStr(p.day) : two(p.day);
-      else if (u == 'M') out += run == 1 ? IntToStr(p.month) : two(p.month);
-      else out += run <= 2 ? two(p.year) : Format("%04d", p.year);
+      // One letter: the number as it is; two: its last two digits; a longer year: four digits.
+      if (u == 'D') AppendPadded(out, run == 1 ? p.day : p.day % 100, run == 1 ? 1 : 2);
+      else if (u == 'M') AppendPadded(out, run == 1 ? p.month : p.month % 100, run == 1 ? 1 : 2);
+      else AppendPadded(out, run <= 2 ? p.year % 100 : p.year, run <= 2 ? 2 : 4);
     } else if (c == '/') {
       out += Settings().dateSeparator;
       ++i;
@@ -434,25 +453,28 @@ const PatternSections& SectionsOf(std::string_view pattern) {
 // leading zeros ("" for none), FRACTION the section's maxDecimals digits after it.
 AnsiString PutNumber(const NumberPattern& p, bool showSign, std::string_view intPart, std::string_view fraction) {
   const FormatSettings& fs = Settings();
-  AnsiString out;
-  out.reserve(p.prefix.size() + p.suffix.size() + intPart.size() * 4 / 3 + fraction.size() + 4);
-  if (showSign) out += '-';
-  out += p.prefix;
+  const std::size_t width = std::max(intPart.size(), static_cast<std::size_t>(p.minIntDigits));
+  std::size_t fractionLength = fraction.size();
+  while (fractionLength > static_cast<std::size_t>(p.minDecimals) && fraction[fractionLength - 1] == '0')
+    --fractionLength;
+  const std::size_t most = 2 + p.prefix.size() + p.suffix.size() + width + width / 3 + fractionLength;
+  AnsiString out(most, '\0');
+  char* at = out.data();
+  if (showSign) *at++ = '-';
+  at = std::copy(p.prefix.begin(), p.prefix.end(), at);
   if (p.hasPlaceholders) {
-    const std::size_t width = std::max(intPart.size(), static_cast<std::size_t>(p.minIntDigits));
     const std::size_t zeros = width - intPart.size();
     for (std::size_t i = 0; i < width; ++i) {
-      if (p.grouping && i > 0 && (width - i) % 3 == 0) out += fs.thousandSeparator;
-      out += i < zeros ? '0' : intPart[i - zeros];
+      if (p.grouping && i > 0 && (width - i) % 3 == 0) *at++ = fs.thousandSeparator;
+      *at++ = i < zeros ? '0' : intPart[i - zeros];
     }
-    std::size_t n = fraction.size();
-    while (n > static_cast<std::size_t>(p.minDecimals) && fraction[n - 1] == '0') --n;
-    if (n > 0) {
-      out += fs.decimalSeparator;
-      out += fraction.substr(0, n);
+    if (fractionLength > 0) {
+      *at++ = fs.decimalSeparator;
+      at = std::copy(fraction.begin(), fraction.begin() + static_cast<std::ptrdiff_t>(fractionLength), at);
     }
   }
-  out += p.suffix;
+  at = std::copy(p.suffix.begin(), p.suffix.end(), at);
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/xbase/ApolloTable.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
@@ -13,19 +14,30 @@ namespace xbase {
 
 namespace {
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
+// The letters a to z of eight bytes made capitals, all at once; other bytes are kept.
+std::uint64_t UpperWord(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  const std::uint64_t low7 = w & ~kHigh;
+  const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');      // high bit: at least 'a'
+  const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);  // high bit: past 'z'
+  const std::uint64_t letter = fromA & ~pastZ & ~w & kHigh;
+  return w - (letter >> 2);
 }
 
-std::uint32_t NameHash(std::string_view name) {
-  std::uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
-  return h;
+// N bytes (up to 8) at P as one little-endian word, zeros after them; loads that overlap
+// instead of a byte loop.
+std::uint64_t LoadUpTo8(const char* p, std::size_t n) {
+  auto load = [](const char* at, auto word) {
+    std::memcpy(&word, at, sizeof word);
+    return static_cast<std::uint64_t>(word);
+  };
+  if (n >= 4) {
+    if (n == 8) return load(p, std::uint64_t{});
+    return load(p, std::uint32_t{}) | load(p + n - 4, std::uint32_t{}) << (8 * (n - 4));
+  }
+  if (n == 0) return 0;
+  const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+  return byte(0) | byte(n / 2) | byte(n - 1);
 }
 
 // "YYYYMMDD" as the index keeps dates; the zero date is the empty date (8 blanks).
@@ -38,6 +50,21 @@ rtl::AnsiString DateKey(rtl::TDateTime value) {
 }
 
 }  // namespace
+
+// A field name as found: its capitals packed into two words, and its length.
+bool TApolloTable::NameKey::Of(std::string_view name, NameKey& key) {
+  const std::size_t n = name.size();
+  if (n > 16) return false;
+  key.low = UpperWord(LoadUpTo8(name.data(), n < 8 ? n : 8));
+  key.high = n > 8 ? UpperWord(LoadUpTo8(name.data() + 8, n - 8)) : 0;
+  key.length = static_cast<std::uint32_t>(n);
+  return true;
+}
+
+std::size_t TApolloTable::NameKey::Hash() const {
+  const std::uint64_t h = (low * 0x9E3779B97F4A7C15ULL) ^ (high * 0xC2B2AE3D27D4EB4FULL) ^ length;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
 
 // ---- TKeyValue
 
@@ -283,16 +310,17 @@ void TApolloTable::Open() {
     fields_.reserve(static_cast<std::size_t>(count));
     std::size_t slots = 8;
     while (slots < 2 * static_cast<std::size_t>(count)) slots *= 2;
-    nameSlots_.assign(slots, -1);
+    nameSlots_.assign(slots, NameSlot());
     for (int i = 0; i < count; ++i) {
       SdeFieldInfo f{};
       Check(api_.FieldInfo(handle_, i, &f));
       fields_.push_back(TApolloField(*this, i, rtl::Trim(f.name), f.type, f.length, f.decimals, f.offset));
       // A repeated name keeps finding the first field of that name.
-      if (FindField(fields_.back().name_)) continue;
-      std::size_t slot = NameHash(fields_.back().name_) & (slots - 1);
-      while (nameSlots_[slot] >= 0) slot = (slot + 1) & (slots - 1);
-      nameSlots_[slot] = i;
+      NameKey key;
+      if (!NameKey::Of(fields_.back().name_, key) || FindField(fields_.back().name_)) continue;
+      std::size_t slot = key.Hash() & (slots - 1);
+      while (nameSlots_[slot].index >= 0) slot = (slot + 1) & (slots - 1);
+      nameSlots_[slot] = {key, i};
     }
     Check(api_.GoTop(handle_));
     Moved();
@@ -344,12 +372,14 @@ TApolloField& TApolloTable::Fields(int index) {
 }
 
 TApolloField* TApolloTable::FindField(std::string_view name) {
-  if (nameSlots_.empty()) return nullptr;
+  NameKey key;
+  if (nameSlots_.empty() || !NameKey::Of(name, key)) return nullptr;
   const std::size_t mask = nameSlots_.size() - 1;
-  for (std::size_t slot = NameHash(name) & mask;; slot = (slot + 1) & mask) {
-    const int i = nameSlots_[slot];
-    if (i < 0) return nullptr;
-    if (SameName(fields_[static_cast<std::size_t>(i)].name_, name)) return &fields_[static_cast<std::size_t>(i)];
+  for (std::size_t slot = key.Hash() & mask;; slot = (slot + 1) & mask) {
+    const NameSlot& s = nameSlots_[slot];
+    if (s.index < 0) return nullptr;
+    if (s.key.low == key.low && s.key.high == key.high && s.key.length == key.length)
+      return &fields_[static_cast<std::size_t>(s.index)];
   }
 }
 

@@ -141,7 +141,19 @@ class TApolloTable {
   unsigned indexKeySize_ = 0;
   char indexKeyType_ = 0;
   std::vector<TApolloField> fields_;
-  std::vector<int> nameSlots_;  // open addressing over upper-cased names; -1 = free
+  // Field names without regard to letter case: open addressing over their capitals.
+  struct NameKey {
+    std::uint64_t low = 0, high = 0;
+    std::uint32_t length = 0;
+    // False for a name longer than any field's (a field name has at most 11 bytes).
+    static bool Of(std::string_view name, NameKey& key);
+    std::size_t Hash() const;
+  };
+  struct NameSlot {
+    NameKey key;
+    int index = -1;  // -1: free
+  };
+  std::vector<NameSlot> nameSlots_;
   std::vector<std::unique_ptr<rtl::FileUseLock>> inUse_;
 };
 

@@ -61,6 +61,39 @@ TEST_F(WrittenFiles, EveryFieldKindWithMemoAndLongText) {
   EXPECT_EQ(t->FieldByName("BODY").AsString(), std::string(1500, 'm'));
 }
 
+// Names are found without regard to the case of a to z only: the bytes next to the letters,
+// Thai letters 0x20 apart and names alike in their first eight bytes stay apart.
+TEST_F(WrittenFiles, FieldNamesFoundByTheirLettersInEitherCase) {
+  const std::vector<std::string> names = {"AMOUNT_BA1", "AMOUNT_BA2", "AMT", "A@", "A`", "A[", "A{", "Z_9",
+                                          "\xC1\xD2", "\xE1\xD2", "x", "NOTE", "NOTE"};
+  std::vector<FieldDef> fields;
+  std::vector<std::string> values;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    fields.push_back({names[i], 'C', 4});
+    values.push_back(std::to_string(i));
+  }
+  {
+    DbfWriter w(dir_.File("NAMES.DBF"), fields);
+    w.Append(values);
+  }
+  auto t = Open("NAMES");
+  const struct { std::string name; const char* value; } cases[] = {
+      {"amount_ba1", "0"}, {"Amount_Ba2", "1"}, {"amt", "2"}, {"A@", "3"}, {"a@", "3"}, {"A`", "4"}, {"a`", "4"},
+      {"A[", "5"}, {"a[", "5"}, {"A{", "6"}, {"a{", "6"}, {"z_9", "7"}, {"\xC1\xD2", "8"}, {"\xE1\xD2", "9"},
+      {"X", "10"}, {"note", "11"},  // a repeated name finds the first field of that name
+  };
+  for (const auto& c : cases) {
+    TApolloField* f = t->FindField(c.name);
+    ASSERT_NE(f, nullptr) << c.name;
+    EXPECT_EQ(f->AsString(), c.value) << c.name;
+  }
+  for (const std::string& missing : {std::string("A"), std::string("AM"), std::string("AMOUNT_BA"),
+                                    std::string("AMOUNT_BA12"), std::string("AMOUNT_BA1AMOUNT_BA1"), std::string("A`x"),
+                                    std::string("Aa"), std::string("\xC1\xF2"), std::string(),
+                                    std::string("AMT\0", 4), std::string("AMT ")})
+    EXPECT_EQ(t->FindField(missing), nullptr) << missing;
+}
+
 TEST_F(WrittenFiles, OpenFilesAreInUse) {
   {
     DbfWriter w(dir_.File("U.DBF"), {{"CODE", 'C', 4}});
