@@ -101,6 +101,20 @@ rtl::AnsiString TApolloField::Text() const {
   return rtl::AnsiString(CharacterText(Raw()));
 }
 
+std::string_view TApolloField::TrimmedText(rtl::AnsiString& memo) const {
+  std::string_view t;
+  if (type_ == 'M') {
+    memo = Text();
+    t = memo;
+  } else {
+    t = CharacterText(Raw());
+  }
+  auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!t.empty() && trimmed(t.front())) t.remove_prefix(1);
+  while (!t.empty() && trimmed(t.back())) t.remove_suffix(1);
+  return t;
+}
+
 bool TApolloField::IsNull() const {
   const std::string_view raw = Raw();
   if (raw.empty()) return true;
@@ -149,7 +163,8 @@ rtl::Currency TApolloField::AsCurrency() const {
       }
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       return t.empty() ? rtl::Currency() : rtl::StrToCurr(t);
     }
     case 'D': return rtl::Currency::FromDouble(AsDateTime());
@@ -169,7 +184,8 @@ double TApolloField::AsFloat() const {
       }
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       return t.empty() ? 0 : rtl::StrToFloat(t);
     }
     case 'D': return AsDateTime();
@@ -190,7 +206,8 @@ int TApolloField::AsInteger() const {
       }
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       return t.empty() ? 0 : rtl::StrToInt(t);
     }
     case 'D': return static_cast<int>(AsDateTime());
@@ -209,7 +226,8 @@ rtl::TDateTime TApolloField::AsDateTime() const {
       Fail(raw, "is not a date");
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       return t.empty() ? 0 : rtl::StrToDate(t);
     }
     case 'N': case 'F': return AsFloat();
@@ -228,7 +246,8 @@ bool TApolloField::AsBoolean() const {
       Fail(raw, "is not a logical value");
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       if (t.empty()) return false;
       for (const char* yes : {"T", "TRUE", "Y", "YES"})
         if (rtl::SameText(t, yes)) return true;

@@ -51,6 +51,8 @@ class TApolloField {
         offset_(offset) {}
   std::string_view Raw() const;
   rtl::AnsiString Text() const;  // text of a C or M field, for reads in other kinds
+  // That text without the characters of code 32 or less around it; MEMO keeps a memo's text.
+  std::string_view TrimmedText(rtl::AnsiString& memo) const;
   [[noreturn]] void Fail(std::string_view raw, const char* what) const;
 
   TApolloTable* table_;

@@ -6,12 +6,14 @@
 #include <random>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUse.h"
 #include "platform/rtl/Files.h"
 #include "platform/xbase/ApolloTable.h"
 #include "platform/xbase/engine/NtxIndex.h"
 #include "platform/xbase/engine/NtxKey.h"
 #include "tests/platform/xbase/TestSupport.h"
+#include "tests/support/ExpectError.h"
 #include "tools/xbasewriter/DbfWriter.h"
 #include "tools/xbasewriter/NtxWriter.h"
 
@@ -92,6 +94,48 @@ TEST_F(WrittenFiles, FieldNamesFoundByTheirLettersInEitherCase) {
                                     std::string("Aa"), std::string("\xC1\xF2"), std::string(),
                                     std::string("AMT\0", 4), std::string("AMT ")})
     EXPECT_EQ(t->FindField(missing), nullptr) << missing;
+}
+
+// Character and memo fields read as numbers, dates and logical values: the text without the
+// bytes of code 32 or less around it, read as the conversions of texts read it.
+TEST_F(WrittenFiles, TextFieldsReadInOtherKinds) {
+  {
+    DbfWriter w(dir_.File("TEXTS.DBF"), {{"TEXT", 'C', 14}, {"BODY", 'M', 10}});
+    w.Append({" 1500.25", "  12.5\r\n"});
+    w.Append({"\t42\x01", "7"});
+    w.Append({" 31/12/2002 ", " yes "});
+    w.Append({"No", ""});
+    w.Append({"maybe", "1 2"});
+    w.Append({"", ""});
+  }
+  auto t = Open("TEXTS");
+  TApolloField& text = t->FieldByName("TEXT");
+  TApolloField& body = t->FieldByName("BODY");
+  EXPECT_EQ(text.AsCurrency().Scaled(), 15002500);
+  EXPECT_DOUBLE_EQ(text.AsFloat(), 1500.25);
+  EXPECT_EQ(body.AsCurrency().Scaled(), 125000);
+  EXPECT_THROW(text.AsInteger(), rtl::EConvertError);
+  t->Next();
+  EXPECT_EQ(text.AsInteger(), 42);
+  EXPECT_EQ(body.AsInteger(), 7);
+  EXPECT_ERROR(body.AsDateTime(), rtl::EConvertError, "'7' is not a valid date");
+  t->Next();
+  EXPECT_EQ(text.AsDateTime(), rtl::EncodeDate(2002, 12, 31));
+  EXPECT_TRUE(body.AsBoolean());
+  t->Next();
+  EXPECT_FALSE(text.AsBoolean());
+  EXPECT_FALSE(body.AsBoolean());
+  EXPECT_EQ(body.AsCurrency().Scaled(), 0);
+  t->Next();
+  EXPECT_ERROR(text.AsBoolean(), rtl::EConvertError, "'maybe' in field TEXT of ", "TEXTS.DBF, record 5, is not a logical value");
+  EXPECT_ERROR(body.AsCurrency(), rtl::EConvertError, "'1 2' is not a valid floating point value");
+  EXPECT_ERROR(text.AsCurrency(), rtl::EConvertError, "'maybe' is not a valid floating point value");
+  t->Next();
+  EXPECT_EQ(text.AsCurrency().Scaled(), 0);
+  EXPECT_EQ(text.AsInteger(), 0);
+  EXPECT_EQ(text.AsDateTime(), 0);
+  EXPECT_FALSE(text.AsBoolean());
+  EXPECT_EQ(body.AsFloat(), 0);
 }
 
 TEST_F(WrittenFiles, OpenFilesAreInUse) {
