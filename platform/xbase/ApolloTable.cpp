@@ -52,7 +52,7 @@ rtl::AnsiString DateKey(rtl::TDateTime value) {
 }  // namespace
 
 // A field name as found: its capitals packed into two words, and its length.
-bool TApolloTable::NameKey::Of(std::string_view name, NameKey& key) {
+inline bool TApolloTable::NameKey::Of(std::string_view name, NameKey& key) {
   const std::size_t n = name.size();
   if (n > 16) return false;
   key.low = UpperWord(LoadUpTo8(name.data(), n < 8 ? n : 8));
@@ -61,9 +61,9 @@ bool TApolloTable::NameKey::Of(std::string_view name, NameKey& key) {
   return true;
 }
 
-std::size_t TApolloTable::NameKey::Hash() const {
-  const std::uint64_t h = (low * 0x9E3779B97F4A7C15ULL) ^ (high * 0xC2B2AE3D27D4EB4FULL) ^ length;
-  return static_cast<std::size_t>(h ^ (h >> 29));
+// Every byte of the name has a say in the upper bits of the product, which pick the slot.
+inline std::uint64_t TApolloTable::NameKey::Hash() const {
+  return (low ^ (high * 0xC2B2AE3D27D4EB4FULL) ^ length) * 0x9E3779B97F4A7C15ULL;
 }
 
 // ---- TKeyValue
@@ -328,7 +328,8 @@ void TApolloTable::Open() {
     const int count = api_.FieldCount(handle_);
     fields_.reserve(static_cast<std::size_t>(count));
     std::size_t slots = 8;
-    while (slots < 2 * static_cast<std::size_t>(count)) slots *= 2;
+    nameShift_ = 64 - 3;
+    while (slots < 2 * static_cast<std::size_t>(count)) slots *= 2, --nameShift_;
     nameSlots_.assign(slots, NameSlot());
     for (int i = 0; i < count; ++i) {
       SdeFieldInfo f{};
@@ -337,7 +338,7 @@ void TApolloTable::Open() {
       // A repeated name keeps finding the first field of that name.
       NameKey key;
       if (!NameKey::Of(fields_.back().name_, key) || FindField(fields_.back().name_)) continue;
-      std::size_t slot = key.Hash() & (slots - 1);
+      std::size_t slot = static_cast<std::size_t>(key.Hash() >> nameShift_);
       while (nameSlots_[slot].index >= 0) slot = (slot + 1) & (slots - 1);
       nameSlots_[slot] = {key, i};
     }
@@ -394,7 +395,7 @@ TApolloField* TApolloTable::FindField(std::string_view name) {
   NameKey key;
   if (nameSlots_.empty() || !NameKey::Of(name, key)) return nullptr;
   const std::size_t mask = nameSlots_.size() - 1;
-  for (std::size_t slot = key.Hash() & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = static_cast<std::size_t>(key.Hash() >> nameShift_);; slot = (slot + 1) & mask) {
     const NameSlot& s = nameSlots_[slot];
     if (s.index < 0) return nullptr;
     if (s.key.low == key.low && s.key.high == key.high && s.key.length == key.length)

@@ -149,13 +149,14 @@ class TApolloTable {
     std::uint32_t length = 0;
     // False for a name longer than any field's (a field name has at most 11 bytes).
     static bool Of(std::string_view name, NameKey& key);
-    std::size_t Hash() const;
+    std::uint64_t Hash() const;
   };
   struct NameSlot {
     NameKey key;
     int index = -1;  // -1: free
   };
   std::vector<NameSlot> nameSlots_;
+  unsigned nameShift_ = 64;  // a hash's upper bits, shifted down by this, give the slot
   std::vector<std::unique_ptr<rtl::FileUseLock>> inUse_;
 };
 
