@@ -1,6 +1,7 @@
 #include "platform/rtl/Text.h"
 
 #include "platform/rtl/CodePage874.h"
+#include "platform/rtl/TextWords.h"
 
 namespace rtl {
 
@@ -36,8 +37,11 @@ int CompareText(std::string_view a, std::string_view b) {
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && UpperChar(a[i]) != UpperChar(b[i])) return false;
+  for (std::size_t i = 0; i < a.size(); i += 8) {
+    const std::size_t n = a.size() - i < 8 ? a.size() - i : 8;
+    const std::uint64_t x = detail::LoadUpTo8(a.data() + i, n), y = detail::LoadUpTo8(b.data() + i, n);
+    if (x != y && detail::UpperWord(x) != detail::UpperWord(y)) return false;
+  }
   return true;
 }
 
