@@ -1,7 +1,9 @@
 #include "platform/rtl/CodePage874.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstdint>
+#include <cstring>
 
 namespace rtl {
 
@@ -30,26 +32,31 @@ constexpr std::array<char32_t, 256> BuildTable() {
 
 constexpr std::array<char32_t, 256> kTable = BuildTable();
 
-const std::unordered_map<char32_t, unsigned char>& ReverseTable() {
-  static const auto* reverse = [] {
-    auto* m = new std::unordered_map<char32_t, unsigned char>();
-    for (unsigned b = 0x80; b < 256; ++b) (*m)[kTable[b]] = static_cast<unsigned char>(b);
-    return m;
-  }();
-  return *reverse;
+// The bytes 0x80-0xFF by their code points, in code point order, for the way back.
+struct ByteOfCodePoint {
+  char32_t codePoint;
+  unsigned char byte;
+};
+
+constexpr std::array<ByteOfCodePoint, 128> BuildReverseTable() {
+  std::array<ByteOfCodePoint, 128> r{};
+  for (unsigned b = 0x80; b < 256; ++b) r[b - 0x80] = {kTable[b], static_cast<unsigned char>(b)};
+  for (std::size_t i = 1; i < r.size(); ++i)
+    for (std::size_t j = i; j > 0 && r[j - 1].codePoint > r[j].codePoint; --j) {
+      const ByteOfCodePoint t = r[j];
+      r[j] = r[j - 1];
+      r[j - 1] = t;
+    }
+  return r;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+constexpr std::array<ByteOfCodePoint, 128> kReverseTable = BuildReverseTable();
+
+// The 874 byte of a code point from U+0080 on, '?' when the code page has none.
+char ByteOf(char32_t cp) {
+  const auto it = std::lower_bound(kReverseTable.begin(), kReverseTable.end(), cp,
+                                   [](const ByteOfCodePoint& e, char32_t v) { return e.codePoint < v; });
+  return it != kReverseTable.end() && it->codePoint == cp ? static_cast<char>(it->byte) : '?';
 }
 
 // Decodes one code point at s[i]; advances i. Malformed input (a stray or missing continuation
@@ -92,10 +99,40 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
 
 // Plain ASCII reads the same in both encodings.
 bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ULL) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   return true;
 }
+
+// The UTF-8 bytes of each 874 byte: its length, then up to three bytes.
+struct Utf8Of874 {
+  unsigned char length;
+  char bytes[3];
+};
+
+constexpr std::array<Utf8Of874, 256> BuildUtf8Table() {
+  std::array<Utf8Of874, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const char32_t cp = kTable[b];
+    if (cp < 0x80) {
+      t[b] = {1, {static_cast<char>(cp), 0, 0}};
+    } else if (cp < 0x800) {
+      t[b] = {2, {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}};
+    } else {
+      t[b] = {3, {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (cp & 0x3F))}};
+    }
+  }
+  return t;
+}
+
+constexpr std::array<Utf8Of874, 256> kUtf8Table = BuildUtf8Table();
 
 }  // namespace
 
@@ -103,9 +140,19 @@ char32_t CodePointOf874(unsigned char byte) { return kTable[byte]; }
 
 std::string ToUtf8(std::string_view text874) {
   if (IsAscii(text874)) return std::string(text874);
-  std::string out;
-  out.reserve(text874.size() * 3);
-  for (char c : text874) AppendUtf8(out, kTable[static_cast<unsigned char>(c)]);
+  std::size_t length = 0;
+  for (char c : text874) length += kUtf8Table[static_cast<unsigned char>(c)].length;
+  std::string out(length, '\0');
+  char* at = out.data();
+  for (char c : text874) {
+    const Utf8Of874& u = kUtf8Table[static_cast<unsigned char>(c)];
+    at[0] = u.bytes[0];
+    if (u.length > 1) {
+      at[1] = u.bytes[1];
+      if (u.length > 2) at[2] = u.bytes[2];
+    }
+    at += u.length;
+  }
   return out;
 }
 
@@ -113,7 +160,6 @@ std::string FromUtf8(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
-  const auto& reverse = ReverseTable();
   std::size_t i = 0;
   while (i < utf8.size()) {
     const char32_t cp = DecodeUtf8(utf8, i);
@@ -121,8 +167,7 @@ std::string FromUtf8(std::string_view utf8) {
       out += static_cast<char>(cp);
       continue;
     }
-    const auto it = reverse.find(cp);
-    out += it == reverse.end() ? '?' : static_cast<char>(it->second);
+    out += ByteOf(cp);
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "platform/rtl/Convert.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -141,21 +143,22 @@ bool ScanDate(std::string_view s, std::size_t& i, TDateTime& value) {
   }
   if (count < 2) return false;
   int y, m, d, yearDigits;
-  const int currentYear = DecodeDate(Date()).year;
+  // The clock is read only for a date without its year.
+  const auto currentYear = [] { return DecodeDate(Date()).year; };
   switch (OrderOfShortDate()) {
     case DateOrder::DMY:
-      d = numbers[0], m = numbers[1], y = count == 3 ? numbers[2] : currentYear;
+      d = numbers[0], m = numbers[1], y = count == 3 ? numbers[2] : currentYear();
       yearDigits = count == 3 ? digitCounts[2] : 4;
       break;
     case DateOrder::MDY:
-      m = numbers[0], d = numbers[1], y = count == 3 ? numbers[2] : currentYear;
+      m = numbers[0], d = numbers[1], y = count == 3 ? numbers[2] : currentYear();
       yearDigits = count == 3 ? digitCounts[2] : 4;
       break;
     default:
       if (count == 3) {
         y = numbers[0], m = numbers[1], d = numbers[2], yearDigits = digitCounts[0];
       } else {
-        y = currentYear, m = numbers[0], d = numbers[1], yearDigits = 4;
+        y = currentYear(), m = numbers[0], d = numbers[1], yearDigits = 4;
       }
       break;
   }
@@ -247,11 +250,29 @@ TDateTime StrToDate(std::string_view s) {
   return v;
 }
 
+namespace {
+
+// V in decimal digits, at least WIDTH characters with its sign, zeros in front (as "%0*d").
+void AppendPadded(AnsiString& out, int v, int width) {
+  char digits[16];
+  const bool negative = v < 0;
+  unsigned magnitude = negative ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) out += '-';
+  for (int k = n + (negative ? 1 : 0); k < width; ++k) out += '0';
+  while (n > 0) out += digits[--n];
+}
+
+}  // namespace
+
 AnsiString DateToStr(TDateTime value) {
   const DateParts p = DecodeDate(value);
   const AnsiString& f = Settings().shortDateFormat;
   AnsiString out;
-  auto two = [](int v) { return Format("%02d", v % 100); };
   for (std::size_t i = 0; i < f.size();) {
     const char c = f[i];
     const char u = static_cast<char>(c & ~0x20);
@@ -259,9 +280,10 @@ AnsiString DateToStr(TDateTime value) {
       std::size_t run = 1;
       while (i + run < f.size() && static_cast<char>(f[i + run] & ~0x20) == u) ++run;
       i += run;
-      if (u == 'D') out += run == 1 ? IntToStr(p.day) : two(p.day);
-      else if (u == 'M') out += run == 1 ? IntToStr(p.month) : two(p.month);
-      else out += run <= 2 ? two(p.year) : Format("%04d", p.year);
+      // One letter: the number as it is; two: its last two digits; a longer year: four digits.
+      if (u == 'D') AppendPadded(out, run == 1 ? p.day : p.day % 100, run == 1 ? 1 : 2);
+      else if (u == 'M') AppendPadded(out, run == 1 ? p.month : p.month % 100, run == 1 ? 1 : 2);
+      else AppendPadded(out, run <= 2 ? p.year % 100 : p.year, run <= 2 ? 2 : 4);
     } else if (c == '/') {
       out += Settings().dateSeparator;
       ++i;
@@ -300,15 +322,41 @@ AnsiString FloatToStr(double value) {
   return out;
 }
 
+namespace {
+
+// The magnitude of a currency value in its scaled units (the smallest value's fits only unsigned).
+std::uint64_t MagnitudeOf(Currency value) {
+  const std::int64_t s = value.Scaled();
+  return s < 0 ? 0 - static_cast<std::uint64_t>(s) : static_cast<std::uint64_t>(s);
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+// COUNT digits of VALUE, with leading zeros, at OUT.
+void PutDigits(std::uint64_t value, int count, char* out) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+}  // namespace
+
 AnsiString CurrToStr(Currency value) {
-  Decimal d = DecimalOfCurrency(value);
-  AnsiString out = d.negative ? "-" : "";
-  const std::string intPart = IntegerPart(d);
-  out += intPart.empty() ? "0" : intPart;
-  std::string frac = FractionDigits(d, 4);
-  while (!frac.empty() && frac.back() == '0') frac.pop_back();
-  if (!frac.empty()) out += Settings().decimalSeparator + frac;
-  return out;
+  const std::uint64_t mag = MagnitudeOf(value);
+  char text[32];
+  char* at = text;
+  if (value.Scaled() < 0) *at++ = '-';
+  at = std::to_chars(at, text + sizeof text, mag / 10000).ptr;
+  char frac[4];
+  PutDigits(mag % 10000, 4, frac);
+  int fracDigits = 4;
+  while (fracDigits > 0 && frac[fracDigits - 1] == '0') --fracDigits;
+  if (fracDigits > 0) {
+    *at++ = Settings().decimalSeparator;
+    for (int i = 0; i < fracDigits; ++i) *at++ = frac[i];
+  }
+  return AnsiString(text, static_cast<std::size_t>(at - text));
 }
 
 namespace {
@@ -376,45 +424,88 @@ NumberPattern ParseSection(std::string_view section) {
   return p;
 }
 
-std::string Group(const std::string& digits, char separator) {
-  std::string out;
-  const int n = static_cast<int>(digits.size());
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += separator;
-    out += digits[static_cast<std::size_t>(i)];
+// A pattern's sections as parsed: the positive one, and the negative and zero ones when the
+// pattern gives them (not empty).
+struct PatternSections {
+  std::string pattern;
+  NumberPattern positive, negative, zero;
+  bool hasNegative = false, hasZero = false;
+};
+
+// The programs format with a few fixed patterns: the last one is kept parsed.
+const PatternSections& SectionsOf(std::string_view pattern) {
+  thread_local PatternSections last;
+  thread_local bool parsed = false;
+  if (parsed && last.pattern == pattern) return last;
+  parsed = false;
+  const auto sections = SplitSections(pattern);
+  last.pattern = pattern;
+  last.positive = ParseSection(sections[0]);
+  last.hasNegative = sections.size() >= 2 && !sections[1].empty();
+  last.negative = last.hasNegative ? ParseSection(sections[1]) : NumberPattern();
+  last.hasZero = sections.size() >= 3 && !sections[2].empty();
+  last.zero = last.hasZero ? ParseSection(sections[2]) : NumberPattern();
+  parsed = true;
+  return last;
+}
+
+// The number as the pattern section P writes it: INTPART the digits before the point without
+// leading zeros ("" for none), FRACTION the section's maxDecimals digits after it.
+AnsiString PutNumber(const NumberPattern& p, bool showSign, std::string_view intPart, std::string_view fraction) {
+  const FormatSettings& fs = Settings();
+  const std::size_t width = std::max(intPart.size(), static_cast<std::size_t>(p.minIntDigits));
+  std::size_t fractionLength = fraction.size();
+  while (fractionLength > static_cast<std::size_t>(p.minDecimals) && fraction[fractionLength - 1] == '0')
+    --fractionLength;
+  const std::size_t most = 2 + p.prefix.size() + p.suffix.size() + width + width / 3 + fractionLength;
+  AnsiString out(most, '\0');
+  char* at = out.data();
+  if (showSign) *at++ = '-';
+  at = std::copy(p.prefix.begin(), p.prefix.end(), at);
+  if (p.hasPlaceholders) {
+    const std::size_t zeros = width - intPart.size();
+    for (std::size_t i = 0; i < width; ++i) {
+      if (p.grouping && i > 0 && (width - i) % 3 == 0) *at++ = fs.thousandSeparator;
+      *at++ = i < zeros ? '0' : intPart[i - zeros];
+    }
+    if (fractionLength > 0) {
+      *at++ = fs.decimalSeparator;
+      at = std::copy(fraction.begin(), fraction.begin() + static_cast<std::ptrdiff_t>(fractionLength), at);
+    }
   }
+  at = std::copy(p.suffix.begin(), p.suffix.end(), at);
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 
 AnsiString FormatDecimal(std::string_view pattern, const Decimal& value) {
-  const auto sections = SplitSections(pattern);
-  NumberPattern p = ParseSection(sections[0]);
+  const PatternSections& sections = SectionsOf(pattern);
+  const NumberPattern* p = &sections.positive;
   Decimal d = value;
-  RoundHalfEven(d, p.maxDecimals);
+  RoundHalfEven(d, p->maxDecimals);
   bool showSign = d.negative && !d.IsZero();
-  if (d.IsZero() && sections.size() >= 3 && !sections[2].empty()) {
-    p = ParseSection(sections[2]);
+  if (d.IsZero() && sections.hasZero) {
+    p = &sections.zero;
     showSign = false;
-  } else if (value.negative && sections.size() >= 2 && !sections[1].empty()) {
-    p = ParseSection(sections[1]);
+  } else if (value.negative && sections.hasNegative) {
+    p = &sections.negative;
     d = value;
-    RoundHalfEven(d, p.maxDecimals);
+    RoundHalfEven(d, p->maxDecimals);
     showSign = false;
   }
-  const FormatSettings& fs = Settings();
-  AnsiString out = showSign ? "-" : "";
-  out += p.prefix;
-  if (p.hasPlaceholders) {
-    std::string intPart = IntegerPart(d);
-    if (static_cast<int>(intPart.size()) < p.minIntDigits)
-      intPart.insert(0, static_cast<std::size_t>(p.minIntDigits) - intPart.size(), '0');
-    out += p.grouping ? Group(intPart, fs.thousandSeparator) : intPart;
-    std::string frac = FractionDigits(d, p.maxDecimals);
-    while (static_cast<int>(frac.size()) > p.minDecimals && frac.back() == '0') frac.pop_back();
-    if (!frac.empty()) out += fs.decimalSeparator + frac;
-  }
-  out += p.suffix;
-  return out;
+  if (!p->hasPlaceholders) return PutNumber(*p, showSign, {}, {});
+  return PutNumber(*p, showSign, IntegerPart(d), FractionDigits(d, p->maxDecimals));
+}
+
+// MAG (scaled units of a currency) rounded to DECIMALS places, halves to even: the result in
+// units of 10^-min(DECIMALS, 4).
+std::uint64_t RoundedUnits(std::uint64_t mag, int decimals) {
+  if (decimals >= 4) return mag;
+  const std::uint64_t unit = kPowersOfTen[4 - decimals];
+  std::uint64_t q = mag / unit;
+  const std::uint64_t r = mag % unit;
+  if (r * 2 > unit || (r * 2 == unit && (q & 1) != 0)) ++q;
+  return q;
 }
 
 }  // namespace
@@ -423,8 +514,31 @@ AnsiString FormatFloat(std::string_view pattern, double value) {
   return FormatDecimal(pattern, DecimalOfDouble(value));
 }
 
+// As FormatDecimal does with the currency's digits, in whole numbers.
 AnsiString FormatCurr(std::string_view pattern, Currency value) {
-  return FormatDecimal(pattern, DecimalOfCurrency(value));
+  const PatternSections& sections = SectionsOf(pattern);
+  const bool negative = value.Scaled() < 0;
+  const std::uint64_t mag = MagnitudeOf(value);
+  const NumberPattern* p = &sections.positive;
+  std::uint64_t units = RoundedUnits(mag, p->maxDecimals);
+  bool showSign = negative && units != 0;
+  if (units == 0 && sections.hasZero) {
+    p = &sections.zero;
+    showSign = false;
+  } else if (negative && sections.hasNegative) {
+    p = &sections.negative;
+    units = RoundedUnits(mag, p->maxDecimals);
+    showSign = false;
+  }
+  if (!p->hasPlaceholders) return PutNumber(*p, showSign, {}, {});
+  // units counts 10^-kept; the decimals past the fourth are zeros.
+  const int kept = std::min(p->maxDecimals, 4);
+  const std::uint64_t whole = units / kPowersOfTen[kept];
+  char intText[24];
+  const std::size_t intLength = whole == 0 ? 0 : static_cast<std::size_t>(std::to_chars(intText, intText + sizeof intText, whole).ptr - intText);
+  std::string fraction(static_cast<std::size_t>(p->maxDecimals), '0');
+  PutDigits(units % kPowersOfTen[kept], kept, fraction.data());
+  return PutNumber(*p, showSign, std::string_view(intText, intLength), fraction);
 }
 
 }  // namespace rtl

@@ -23,13 +23,12 @@ ClockSource g_clock = nullptr;
 
 }  // namespace
 
-bool IsLeapYear(int year) { return std::chrono::year(year).is_leap(); }
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  const std::chrono::month m(static_cast<unsigned>(month));
-  const std::chrono::year_month_day_last last{std::chrono::year(year), std::chrono::month_day_last(m)};
-  return static_cast<int>(static_cast<unsigned>(last.day()));
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 bool IsValidDate(int year, int month, int day) {
@@ -39,9 +38,14 @@ bool IsValidDate(int year, int month, int day) {
 
 TDateTime EncodeDate(int year, int month, int day) {
   if (!IsValidDate(year, month, day)) throw EConvertError("Invalid argument to date encode");
-  const sys_days date(year_month_day(std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
-                                     std::chrono::day(static_cast<unsigned>(day))));
-  return static_cast<double>((date - kEpoch).count());
+  // Days from 1 March of year 0 in the proleptic Gregorian calendar, counted in eras of 400 years.
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = y / 400;  // years 1 to 9999: never negative
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  constexpr int kEpochFromMarch0 = 693899;  // 30 December 1899
+  return static_cast<double>(era * 146097 + dayOfEra - kEpochFromMarch0);
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
@@ -85,11 +89,18 @@ TDateTime Now() {
   if (g_clock) return g_clock();
   const auto now = std::chrono::system_clock::now();
   const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&secs, &local);
+  // The local time of the last second asked for: the time zone is consulted once a second.
+  thread_local std::time_t lastSecs = -1;
+  thread_local std::tm local{};
+  thread_local TDateTime localDate = 0;
+  if (secs != lastSecs) {
+    lastSecs = -1;
+    localtime_r(&secs, &local);
+    localDate = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    lastSecs = secs;
+  }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-         EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+  return localDate + EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
 }
 
 }  // namespace rtl

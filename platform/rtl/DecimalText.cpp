@@ -123,9 +123,65 @@ DecimalStatus Scaled(const Written& w, int decimals, std::int64_t& value) {
   return Signed(w.negative, magnitude, value);
 }
 
+// The common number read in one pass: padding, a sign, digits with a separator, padding, and
+// no more than 18 digits in all once scaled by 10^DECIMALS, so that no range can be passed.
+// False for anything else (empty, invalid, an exponent, more digits), which Scan then reads.
+template <DecimalSyntax::Padding padding>
+bool QuickScaled(std::string_view text, const DecimalSyntax& syntax, int decimals, std::int64_t& value) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && IsPadding(*p, padding)) ++p;
+  while (end > p && IsPadding(end[-1], padding)) --end;
+  if (p == end) return false;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  const char* digits = p;
+  while (p < end && *p == '0') ++p;
+  std::uint64_t magnitude = 0;
+  int significant = 0;
+  for (; p < end && IsDigit(*p); ++p, ++significant) magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+  if (significant + decimals > 18) return false;
+  bool any = p > digits;
+  int kept = 0;
+  bool up = false;
+  if (p < end && *p == syntax.separator) {
+    ++p;
+    any = any || (p < end && IsDigit(*p));
+    for (; p < end && IsDigit(*p) && kept < decimals; ++p, ++kept)
+      magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+    if (p < end && IsDigit(*p)) {
+      // The digits past the kept ones round, halves to even.
+      const char first = *p++;
+      bool rest = false;
+      for (; p < end && IsDigit(*p); ++p) rest = rest || *p != '0';
+      up = first > '5' || (first == '5' && (rest || (magnitude & 1) != 0));
+    }
+  }
+  if (p != end || !any) return false;
+  for (; kept < decimals; ++kept) magnitude *= 10;
+  if (up) ++magnitude;
+  value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  return true;
+}
+
+bool QuickScaled(std::string_view text, const DecimalSyntax& syntax, int decimals, std::int64_t& value) {
+  switch (syntax.padding) {
+    case DecimalSyntax::Padding::None: return QuickScaled<DecimalSyntax::Padding::None>(text, syntax, decimals, value);
+    case DecimalSyntax::Padding::Blanks: return QuickScaled<DecimalSyntax::Padding::Blanks>(text, syntax, decimals, value);
+    case DecimalSyntax::Padding::Controls:
+      return QuickScaled<DecimalSyntax::Padding::Controls>(text, syntax, decimals, value);
+  }
+  return false;
+}
+
 }  // namespace
 
 DecimalStatus DecimalTextToCurrency(std::string_view text, const DecimalSyntax& syntax, Currency& value) {
+  std::int64_t quick = 0;
+  if (QuickScaled(text, syntax, 4, quick)) {
+    value = Currency::FromScaled(quick);
+    return DecimalStatus::Ok;
+  }
   Written w;
   const DecimalStatus s = Scan(text, syntax, w);
   if (s != DecimalStatus::Ok) return s;
@@ -164,6 +220,7 @@ DecimalStatus DecimalTextToDouble(std::string_view text, const DecimalSyntax& sy
 }
 
 DecimalStatus DecimalTextToInteger(std::string_view text, const DecimalSyntax& syntax, std::int64_t& value) {
+  if (QuickScaled(text, syntax, 0, value)) return DecimalStatus::Ok;
   Written w;
   const DecimalStatus s = Scan(text, syntax, w);
   if (s != DecimalStatus::Ok) return s;

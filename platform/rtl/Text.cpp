@@ -1,6 +1,7 @@
 #include "platform/rtl/Text.h"
 
 #include "platform/rtl/CodePage874.h"
+#include "platform/rtl/TextWords.h"
 
 namespace rtl {
 
@@ -25,6 +26,7 @@ AnsiString LowerCase(std::string_view s) {
 int CompareText(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
     const auto ca = static_cast<unsigned char>(UpperChar(a[i]));
     const auto cb = static_cast<unsigned char>(UpperChar(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -34,7 +36,13 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareText(a, b) == 0;
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); i += 8) {
+    const std::size_t n = a.size() - i < 8 ? a.size() - i : 8;
+    const std::uint64_t x = detail::LoadUpTo8(a.data() + i, n), y = detail::LoadUpTo8(b.data() + i, n);
+    if (x != y && detail::UpperWord(x) != detail::UpperWord(y)) return false;
+  }
+  return true;
 }
 
 AnsiString TrimLeft(std::string_view s) {

@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/HostPath.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/TextWords.h"
 #include "platform/xbase/EngineLibrary.h"
 #include "platform/xbase/FieldValues.h"
 
@@ -13,20 +14,8 @@ namespace xbase {
 
 namespace {
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
-std::uint32_t NameHash(std::string_view name) {
-  std::uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
-  return h;
-}
+using rtl::detail::LoadUpTo8;
+using rtl::detail::UpperWord;
 
 // "YYYYMMDD" as the index keeps dates; the zero date is the empty date (8 blanks).
 rtl::AnsiString DateKey(rtl::TDateTime value) {
@@ -38,6 +27,21 @@ rtl::AnsiString DateKey(rtl::TDateTime value) {
 }
 
 }  // namespace
+
+// A field name as found: its capitals packed into two words, and its length.
+inline bool TApolloTable::NameKey::Of(std::string_view name, NameKey& key) {
+  const std::size_t n = name.size();
+  if (n > 16) return false;
+  key.low = UpperWord(LoadUpTo8(name.data(), n < 8 ? n : 8));
+  key.high = n > 8 ? UpperWord(LoadUpTo8(name.data() + 8, n - 8)) : 0;
+  key.length = static_cast<std::uint32_t>(n);
+  return true;
+}
+
+// Every byte of the name has a say in the upper bits of the product, which pick the slot.
+inline std::uint64_t TApolloTable::NameKey::Hash() const {
+  return (low ^ (high * 0xC2B2AE3D27D4EB4FULL) ^ length) * 0x9E3779B97F4A7C15ULL;
+}
 
 // ---- TKeyValue
 
@@ -72,6 +76,20 @@ rtl::AnsiString TApolloField::Text() const {
     return rtl::AnsiString(data, length);
   }
   return rtl::AnsiString(CharacterText(Raw()));
+}
+
+std::string_view TApolloField::TrimmedText(rtl::AnsiString& memo) const {
+  std::string_view t;
+  if (type_ == 'M') {
+    memo = Text();
+    t = memo;
+  } else {
+    t = CharacterText(Raw());
+  }
+  auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!t.empty() && trimmed(t.front())) t.remove_prefix(1);
+  while (!t.empty() && trimmed(t.back())) t.remove_suffix(1);
+  return t;
 }
 
 bool TApolloField::IsNull() const {
@@ -122,7 +140,8 @@ rtl::Currency TApolloField::AsCurrency() const {
       }
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       return t.empty() ? rtl::Currency() : rtl::StrToCurr(t);
     }
     case 'D': return rtl::Currency::FromDouble(AsDateTime());
@@ -142,7 +161,8 @@ double TApolloField::AsFloat() const {
       }
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       return t.empty() ? 0 : rtl::StrToFloat(t);
     }
     case 'D': return AsDateTime();
@@ -163,7 +183,8 @@ int TApolloField::AsInteger() const {
       }
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       return t.empty() ? 0 : rtl::StrToInt(t);
     }
     case 'D': return static_cast<int>(AsDateTime());
@@ -182,7 +203,8 @@ rtl::TDateTime TApolloField::AsDateTime() const {
       Fail(raw, "is not a date");
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       return t.empty() ? 0 : rtl::StrToDate(t);
     }
     case 'N': case 'F': return AsFloat();
@@ -201,7 +223,8 @@ bool TApolloField::AsBoolean() const {
       Fail(raw, "is not a logical value");
     }
     case 'C': case 'M': {
-      const rtl::AnsiString t = rtl::Trim(Text());
+      rtl::AnsiString memo;
+      const std::string_view t = TrimmedText(memo);
       if (t.empty()) return false;
       for (const char* yes : {"T", "TRUE", "Y", "YES"})
         if (rtl::SameText(t, yes)) return true;
@@ -283,17 +306,19 @@ void TApolloTable::Open() {
     const int count = api_.FieldCount(handle_);
     fields_.reserve(static_cast<std::size_t>(count));
     std::size_t slots = 8;
-    while (slots < 2 * static_cast<std::size_t>(count)) slots *= 2;
-    nameSlots_.assign(slots, -1);
+    nameShift_ = 64 - 3;
+    while (slots < 2 * static_cast<std::size_t>(count)) slots *= 2, --nameShift_;
+    nameSlots_.assign(slots, NameSlot());
     for (int i = 0; i < count; ++i) {
       SdeFieldInfo f{};
       Check(api_.FieldInfo(handle_, i, &f));
       fields_.push_back(TApolloField(*this, i, rtl::Trim(f.name), f.type, f.length, f.decimals, f.offset));
       // A repeated name keeps finding the first field of that name.
-      if (FindField(fields_.back().name_)) continue;
-      std::size_t slot = NameHash(fields_.back().name_) & (slots - 1);
-      while (nameSlots_[slot] >= 0) slot = (slot + 1) & (slots - 1);
-      nameSlots_[slot] = i;
+      NameKey key;
+      if (!NameKey::Of(fields_.back().name_, key) || FindField(fields_.back().name_)) continue;
+      std::size_t slot = static_cast<std::size_t>(key.Hash() >> nameShift_);
+      while (nameSlots_[slot].index >= 0) slot = (slot + 1) & (slots - 1);
+      nameSlots_[slot] = {key, i};
     }
     Check(api_.GoTop(handle_));
     Moved();
@@ -346,12 +371,14 @@ TApolloField& TApolloTable::Fields(int index) {
 }
 
 TApolloField* TApolloTable::FindField(std::string_view name) {
-  if (nameSlots_.empty()) return nullptr;
+  NameKey key;
+  if (nameSlots_.empty() || !NameKey::Of(name, key)) return nullptr;
   const std::size_t mask = nameSlots_.size() - 1;
-  for (std::size_t slot = NameHash(name) & mask;; slot = (slot + 1) & mask) {
-    const int i = nameSlots_[slot];
-    if (i < 0) return nullptr;
-    if (SameName(fields_[static_cast<std::size_t>(i)].name_, name)) return &fields_[static_cast<std::size_t>(i)];
+  for (std::size_t slot = static_cast<std::size_t>(key.Hash() >> nameShift_);; slot = (slot + 1) & mask) {
+    const NameSlot& s = nameSlots_[slot];
+    if (s.index < 0) return nullptr;
+    if (s.key.low == key.low && s.key.high == key.high && s.key.length == key.length)
+      return &fields_[static_cast<std::size_t>(s.index)];
   }
 }
 

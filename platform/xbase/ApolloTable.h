@@ -51,6 +51,8 @@ class TApolloField {
         offset_(offset) {}
   std::string_view Raw() const;
   rtl::AnsiString Text() const;  // text of a C or M field, for reads in other kinds
+  // That text without the characters of code 32 or less around it; MEMO keeps a memo's text.
+  std::string_view TrimmedText(rtl::AnsiString& memo) const;
   [[noreturn]] void Fail(std::string_view raw, const char* what) const;
 
   TApolloTable* table_;
@@ -145,7 +147,20 @@ class TApolloTable {
   char indexKeyType_ = 0;
   std::vector<TApolloField> fields_;
   std::uint64_t fieldsStamp_ = 0;
-  std::vector<int> nameSlots_;  // open addressing over upper-cased names; -1 = free
+  // Field names without regard to letter case: open addressing over their capitals.
+  struct NameKey {
+    std::uint64_t low = 0, high = 0;
+    std::uint32_t length = 0;
+    // False for a name longer than any field's (a field name has at most 11 bytes).
+    static bool Of(std::string_view name, NameKey& key);
+    std::uint64_t Hash() const;
+  };
+  struct NameSlot {
+    NameKey key;
+    int index = -1;  // -1: free
+  };
+  std::vector<NameSlot> nameSlots_;
+  unsigned nameShift_ = 64;  // a hash's upper bits, shifted down by this, give the slot
   std::vector<std::unique_ptr<rtl::FileUseLock>> inUse_;
 };
 

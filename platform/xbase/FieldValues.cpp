@@ -60,6 +60,23 @@ ValueStatus NumericInteger(std::string_view raw, int& value) {
 }
 
 ValueStatus DateValue(std::string_view raw, rtl::TDateTime& value) {
+  // Eight digits, the common field, in one pass.
+  if (raw.size() == 8) {
+    int digits[8];
+    bool allDigits = true;
+    for (std::size_t i = 0; i < 8; ++i) {
+      digits[i] = raw[i] - '0';
+      allDigits = allDigits && IsDigit(raw[i]);
+    }
+    if (allDigits) {
+      const int y = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+      const int m = digits[4] * 10 + digits[5], dd = digits[6] * 10 + digits[7];
+      if (y == 0 && m == 0 && dd == 0) return ValueStatus::Empty;
+      if (!rtl::IsValidDate(y, m, dd)) return ValueStatus::Invalid;
+      value = rtl::EncodeDate(y, m, dd);
+      return ValueStatus::Ok;
+    }
+  }
   bool empty = true;
   for (char c : raw)
     if (!IsPad(c) && c != '0') empty = false;

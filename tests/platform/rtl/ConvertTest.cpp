@@ -99,6 +99,56 @@ TEST_F(Convert, TwoDecimalPatternRoundsTheMagnitudeHalvesToEven) {
   EXPECT_EQ(rtl::FormatCurr("###########0.00", rtl::Currency::FromScaled(INT64_MIN)), "-922337203685477.58");
 }
 
+// Amounts are formatted from their scaled whole numbers: each pattern feature, with the
+// rounding deciding the section (a value that rounds to zero takes the zero section; a negative
+// one the negative section, even where it rounds to zero).
+TEST_F(Convert, FormatCurrWritesEachPatternFeature) {
+  struct Case {
+    const char* pattern;
+    std::int64_t scaled;
+    const char* expected;
+  } cases[] = {
+      {"#,##0.00", 12345678912, "1,234,567.89"},
+      {"#,##0.00", -9999999, "-1,000.00"},
+      {"#,##0", 9999999999, "1,000,000"},
+      {"#,##0.00;(#,##0.00)", -12345, "(1.23)"},
+      {"#,##0.00;(#,##0.00)", -10, "(0.00)"},
+      {"#,##0.00;(#,##0.00);'zero'", -10, "zero"},
+      {"0.00;-0.00;'zero'", 49, "zero"},
+      {"0.00;-0.00;'zero'", 50, "zero"},  // a half: to the even 0.00
+      {"0.00;-0.00;'zero'", 51, "0.01"},
+      {"0.00;;'zero'", -150, "-0.02"},
+      {"0.0;;", 0, "0.0"},
+      {"#.##", 5000, ".5"},
+      {"#.##", 0, ""},
+      {"0.0#", 20000, "2.0"},
+      {"0", 25000, "2"},
+      {"0", 35000, "4"},
+      {"0", -25000, "-2"},
+      {"000", 70000, "007"},
+      {"0.000000", 15000, "1.500000"},
+      {"0.####", 12345, "1.2345"},
+      {"$0.00", -35000, "-$3.50"},
+      {"0 'Baht'", 120000, "12 Baht"},
+      {"'none'", 120000, "none"},
+      {"#,##0.00", INT64_MIN, "-922,337,203,685,477.58"},
+      {"0.0000", INT64_MAX, "922337203685477.5807"},
+  };
+  // The same patterns again in the opposite order, so that no answer leans on the one before.
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[pass == 0 ? i : std::size(cases) - 1 - i];
+      EXPECT_EQ(rtl::FormatCurr(c.pattern, rtl::Currency::FromScaled(c.scaled)), c.expected)
+          << c.pattern << " " << c.scaled;
+    }
+  rtl::Settings().decimalSeparator = ',';
+  rtl::Settings().thousandSeparator = '.';
+  EXPECT_EQ(rtl::FormatCurr("#,##0.00", rtl::Currency::FromScaled(12345678912)), "1.234.567,89");
+  EXPECT_EQ(rtl::CurrToStr(rtl::Currency::FromScaled(-12345)), "-1,2345");
+  EXPECT_EQ(rtl::CurrToStr(rtl::Currency::FromScaled(INT64_MIN)), "-922337203685477,5808");
+  EXPECT_EQ(rtl::CurrToStr(rtl::Currency::FromScaled(10000)), "1");
+}
+
 TEST_F(Convert, FormatFloatRoundsItsFifteenDigitsHalvesToEven) {
   EXPECT_EQ(rtl::FormatFloat("###########0.00", 1.005), "1.00");
   EXPECT_EQ(rtl::FormatFloat("###########0.00", 1.015), "1.02");

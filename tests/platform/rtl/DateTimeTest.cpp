@@ -15,6 +15,7 @@ TEST(DateTime, DaysCountFromThirtiethDecember1899) {
   } cases[] = {
       {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2},       {1900, 3, 1, 61},
       {2002, 12, 31, 37621}, {2000, 2, 29, 36585}, {1899, 12, 29, -1}, {1, 1, 1, -693593},
+      {1900, 2, 28, 60},     {2000, 3, 1, 36586},  {2100, 3, 1, 73110},  {9999, 12, 31, 2958465},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rtl::EncodeDate(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
@@ -23,6 +24,28 @@ TEST(DateTime, DaysCountFromThirtiethDecember1899) {
     EXPECT_EQ(p.month, c.m);
     EXPECT_EQ(p.day, c.d);
   }
+}
+
+// Every day of years 1 to 9999 encodes to the day that follows the one before it, and decodes
+// back to its own date.
+TEST(DateTime, EveryDayOfTheCalendarFollowsTheOneBefore) {
+  double expected = rtl::EncodeDate(1, 1, 1);
+  for (int y = 1; y <= 9999; ++y)
+    for (int m = 1; m <= 12; ++m) {
+      ASSERT_FALSE(rtl::IsValidDate(y, m, rtl::DaysInMonth(y, m) + 1)) << y << "-" << m;
+      for (int d = 1; d <= rtl::DaysInMonth(y, m); ++d, ++expected) {
+        ASSERT_EQ(rtl::EncodeDate(y, m, d), expected) << y << "-" << m << "-" << d;
+        if (d == 1 || d == 28) {
+          const auto p = rtl::DecodeDate(expected);
+          ASSERT_TRUE(p.year == y && p.month == m && p.day == d) << y << "-" << m << "-" << d;
+        }
+      }
+    }
+  EXPECT_EQ(expected, 2958466);
+  EXPECT_EQ(rtl::DaysInMonth(2000, 2), 29);
+  EXPECT_EQ(rtl::DaysInMonth(1900, 2), 28);
+  EXPECT_EQ(rtl::DaysInMonth(2004, 2), 29);
+  EXPECT_EQ(rtl::DaysInMonth(2002, 13), 0);
 }
 
 TEST(DateTime, ImpossibleDatesRaiseConversionErrors) {

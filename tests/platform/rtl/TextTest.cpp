@@ -17,6 +17,23 @@ TEST(Text, SameTextIgnoresCaseOfAsciiLettersOnly) {
   EXPECT_LT(rtl::CompareText("abc", "ABD"), 0);
 }
 
+// Every byte against every byte, at each place of texts longer and shorter than a word.
+TEST(Text, SameTextFoldsOnlyTheLettersAtAnyPlace) {
+  for (const std::size_t length : {1, 7, 8, 9, 17}) {
+    for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      std::string a(length, 'k'), b(length, 'K');
+      for (int x = 0; x < 256; ++x) {
+        for (int y = 0; y < 256; ++y) {
+          a[at] = static_cast<char>(x);
+          b[at] = static_cast<char>(y);
+          const bool letters = (x | 0x20) == (y | 0x20) && (x | 0x20) >= 'a' && (x | 0x20) <= 'z';
+          ASSERT_EQ(rtl::SameText(a, b), x == y || letters) << length << " " << at << " " << x << " " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(Text, TrimRemovesCharactersUpToCode32) {
   EXPECT_EQ(rtl::Trim(" \t\r\n10%\x01 "), "10%");
   EXPECT_EQ(rtl::TrimLeft("  a  "), "a  ");

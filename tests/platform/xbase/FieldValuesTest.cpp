@@ -57,6 +57,14 @@ TEST(NumericField, CurrencyIsReadExactlyAndRoundedHalfEven) {
       {"922337203685477.5808", ValueStatus::OutOfRange, 0},
       {"-922337203685477.5809", ValueStatus::OutOfRange, 0},
       {"99999999999999999999", ValueStatus::OutOfRange, 0},
+      // Fourteen digits before the point and four after fit 64 bits whatever the rounding;
+      // longer numbers are read the long way.
+      {"99999999999999.99995", ValueStatus::Ok, 1000000000000000000},
+      {"-99999999999999.99994", ValueStatus::Ok, -999999999999999999},
+      {"  000000000000099999999999999.9999", ValueStatus::Ok, 999999999999999999},
+      {"999999999999999.9999", ValueStatus::OutOfRange, 0},
+      {"922337203685477.58075", ValueStatus::OutOfRange, 0},  // a half up to the odd neighbour's next
+      {"922337203685477.58065", ValueStatus::Ok, INT64_MAX - 1},
   };
   for (const auto& c : cases) {
     rtl::Currency v;
@@ -102,6 +110,13 @@ TEST(DateField, YyyymmddWithBlanksOrZerosEmpty) {
       {"18991230", ValueStatus::Ok, 1899, 12, 30},
       {"        ", ValueStatus::Empty, 0, 0, 0},
       {"00000000", ValueStatus::Empty, 0, 0, 0},
+      {"00010101", ValueStatus::Ok, 1, 1, 1},
+      {"99991231", ValueStatus::Ok, 9999, 12, 31},
+      {"00000101", ValueStatus::Invalid, 0, 0, 0},  // year 0
+      {"20020000", ValueStatus::Invalid, 0, 0, 0},
+      {"   0   0", ValueStatus::Empty, 0, 0, 0},
+      {"2002010", ValueStatus::Invalid, 0, 0, 0},
+      {"200201011", ValueStatus::Invalid, 0, 0, 0},
       {Raw("\0\0\0\0\0\0\0\0", 8), ValueStatus::Empty, 0, 0, 0},
       {"19990230", ValueStatus::Invalid, 0, 0, 0},
       {"19991301", ValueStatus::Invalid, 0, 0, 0},

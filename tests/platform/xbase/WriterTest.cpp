@@ -6,12 +6,14 @@
 #include <random>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUse.h"
 #include "platform/rtl/Files.h"
 #include "platform/xbase/ApolloTable.h"
 #include "platform/xbase/engine/NtxIndex.h"
 #include "platform/xbase/engine/NtxKey.h"
 #include "tests/platform/xbase/TestSupport.h"
+#include "tests/support/ExpectError.h"
 #include "tools/xbasewriter/DbfWriter.h"
 #include "tools/xbasewriter/NtxWriter.h"
 
@@ -59,6 +61,81 @@ TEST_F(WrittenFiles, EveryFieldKindWithMemoAndLongText) {
   EXPECT_EQ(t->FieldByName("DAY").AsDateTime(), 0);
   EXPECT_FALSE(t->FieldByName("OK").AsBoolean());
   EXPECT_EQ(t->FieldByName("BODY").AsString(), std::string(1500, 'm'));
+}
+
+// Names are found without regard to the case of a to z only: the bytes next to the letters,
+// Thai letters 0x20 apart and names alike in their first eight bytes stay apart.
+TEST_F(WrittenFiles, FieldNamesFoundByTheirLettersInEitherCase) {
+  const std::vector<std::string> names = {"AMOUNT_BA1", "AMOUNT_BA2", "AMT", "A@", "A`", "A[", "A{", "Z_9",
+                                          "\xC1\xD2", "\xE1\xD2", "x", "NOTE", "NOTE"};
+  std::vector<FieldDef> fields;
+  std::vector<std::string> values;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    fields.push_back({names[i], 'C', 4});
+    values.push_back(std::to_string(i));
+  }
+  {
+    DbfWriter w(dir_.File("NAMES.DBF"), fields);
+    w.Append(values);
+  }
+  auto t = Open("NAMES");
+  const struct { std::string name; const char* value; } cases[] = {
+      {"amount_ba1", "0"}, {"Amount_Ba2", "1"}, {"amt", "2"}, {"A@", "3"}, {"a@", "3"}, {"A`", "4"}, {"a`", "4"},
+      {"A[", "5"}, {"a[", "5"}, {"A{", "6"}, {"a{", "6"}, {"z_9", "7"}, {"\xC1\xD2", "8"}, {"\xE1\xD2", "9"},
+      {"X", "10"}, {"note", "11"},  // a repeated name finds the first field of that name
+  };
+  for (const auto& c : cases) {
+    TApolloField* f = t->FindField(c.name);
+    ASSERT_NE(f, nullptr) << c.name;
+    EXPECT_EQ(f->AsString(), c.value) << c.name;
+  }
+  for (const std::string& missing : {std::string("A"), std::string("AM"), std::string("AMOUNT_BA"),
+                                    std::string("AMOUNT_BA12"), std::string("AMOUNT_BA1AMOUNT_BA1"), std::string("A`x"),
+                                    std::string("Aa"), std::string("\xC1\xF2"), std::string(),
+                                    std::string("AMT\0", 4), std::string("AMT ")})
+    EXPECT_EQ(t->FindField(missing), nullptr) << missing;
+}
+
+// Character and memo fields read as numbers, dates and logical values: the text without the
+// bytes of code 32 or less around it, read as the conversions of texts read it.
+TEST_F(WrittenFiles, TextFieldsReadInOtherKinds) {
+  {
+    DbfWriter w(dir_.File("TEXTS.DBF"), {{"TEXT", 'C', 14}, {"BODY", 'M', 10}});
+    w.Append({" 1500.25", "  12.5\r\n"});
+    w.Append({"\t42\x01", "7"});
+    w.Append({" 31/12/2002 ", " yes "});
+    w.Append({"No", ""});
+    w.Append({"maybe", "1 2"});
+    w.Append({"", ""});
+  }
+  auto t = Open("TEXTS");
+  TApolloField& text = t->FieldByName("TEXT");
+  TApolloField& body = t->FieldByName("BODY");
+  EXPECT_EQ(text.AsCurrency().Scaled(), 15002500);
+  EXPECT_DOUBLE_EQ(text.AsFloat(), 1500.25);
+  EXPECT_EQ(body.AsCurrency().Scaled(), 125000);
+  EXPECT_THROW(text.AsInteger(), rtl::EConvertError);
+  t->Next();
+  EXPECT_EQ(text.AsInteger(), 42);
+  EXPECT_EQ(body.AsInteger(), 7);
+  EXPECT_ERROR(body.AsDateTime(), rtl::EConvertError, "'7' is not a valid date");
+  t->Next();
+  EXPECT_EQ(text.AsDateTime(), rtl::EncodeDate(2002, 12, 31));
+  EXPECT_TRUE(body.AsBoolean());
+  t->Next();
+  EXPECT_FALSE(text.AsBoolean());
+  EXPECT_FALSE(body.AsBoolean());
+  EXPECT_EQ(body.AsCurrency().Scaled(), 0);
+  t->Next();
+  EXPECT_ERROR(text.AsBoolean(), rtl::EConvertError, "'maybe' in field TEXT of ", "TEXTS.DBF, record 5, is not a logical value");
+  EXPECT_ERROR(body.AsCurrency(), rtl::EConvertError, "'1 2' is not a valid floating point value");
+  EXPECT_ERROR(text.AsCurrency(), rtl::EConvertError, "'maybe' is not a valid floating point value");
+  t->Next();
+  EXPECT_EQ(text.AsCurrency().Scaled(), 0);
+  EXPECT_EQ(text.AsInteger(), 0);
+  EXPECT_EQ(text.AsDateTime(), 0);
+  EXPECT_FALSE(text.AsBoolean());
+  EXPECT_EQ(body.AsFloat(), 0);
 }
 
 TEST_F(WrittenFiles, OpenFilesAreInUse) {
