@@ -53,7 +53,7 @@ void TDAODataset::SetActive(bool active) {
     state_ = TDataSetState::dsInactive;
     CloseCursor();
     fields_.clear();
-    fieldByName_.clear();
+    nameSlots_.clear();
     values_.clear();
     KeepMissing({});
     wanted_.clear();
@@ -66,7 +66,7 @@ void TDAODataset::SetActive(bool active) {
     return;
   }
   fields_.clear();
-  fieldByName_.clear();
+  nameSlots_.clear();
   wanted_.clear();
   KeepMissing({});
   table_ = nullptr;
@@ -79,7 +79,7 @@ void TDAODataset::SetActive(bool active) {
     state_ = TDataSetState::dsInactive;
     CloseCursor();
     fields_.clear();
-    fieldByName_.clear();
+    nameSlots_.clear();
     KeepMissing({});
     table_ = nullptr;
     anyChanges_ = ownChanges_ = &kNoChanges;
@@ -96,7 +96,6 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
   std::string columns, marks, sets;
   for (std::size_t i = 0; i < tableColumns.size(); ++i) {
     const TColumnDef& c = table.columns[static_cast<std::size_t>(tableColumns[i])];
-    fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
     wanted_.push_back(0);
     const std::string n = std::to_string(i + 1);
@@ -112,6 +111,18 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
                                : "INSERT INTO " + t + " (" + columns + ") VALUES (" + marks + ")";
   updateSql_ = "UPDATE " + t + " SET " + sets + " WHERE rowid = ?" + last;
   deleteSql_ = "DELETE FROM " + t + " WHERE rowid = ?1";
+  needsValue_.clear();
+  for (int column : tableColumns)
+    needsValue_.push_back(table.columns[static_cast<std::size_t>(column)].kind != TFieldKind::fkAutoNumber &&
+                          table.NeedsValue(column));
+  unshownNeeded_.clear();
+  for (std::size_t column = 0; column < table.columns.size(); ++column) {
+    if (std::find(tableColumns.begin(), tableColumns.end(), static_cast<int>(column)) != tableColumns.end()) continue;
+    const TColumnDef& c = table.columns[column];
+    if (c.kind != TFieldKind::fkAutoNumber && IsNull(c.defaultValue) && table.NeedsValue(static_cast<int>(column)))
+      unshownNeeded_.push_back(static_cast<int>(column));
+  }
+  IndexFieldNames();
 }
 
 void TDAODataset::DefineComputedFields(const std::vector<TColumnDef>& columns) {
@@ -119,10 +130,10 @@ void TDAODataset::DefineComputedFields(const std::vector<TColumnDef>& columns) {
   anyChanges_ = ownChanges_ = &kNoChanges;
   tableColumns_.clear();
   for (const TColumnDef& c : columns) {
-    fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
     wanted_.push_back(0);
   }
+  IndexFieldNames();
 }
 
 bool TDAODataset::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
@@ -242,9 +253,55 @@ TField& TDAODataset::Fields(int index) {
   return *fields_[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::uint32_t NameHash(std::string_view name) {
+  std::uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
+  return h;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void TDAODataset::IndexFieldNames() {
+  std::size_t slots = 8;
+  while (slots < 2 * fields_.size()) slots *= 2;
+  nameSlots_.assign(slots, NameSlot{});
+  const std::size_t mask = slots - 1;
+  for (std::size_t f = 0; f < fields_.size(); ++f) {
+    const std::string_view name = fields_[f]->FieldName();
+    const std::uint32_t h = NameHash(name);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      NameSlot& slot = nameSlots_[i];
+      if (slot.field == 0 || (slot.hash == h && SameName(fields_[slot.field - 1]->FieldName(), name))) {
+        slot = {h, static_cast<std::uint32_t>(f + 1)};
+        break;
+      }
+    }
+  }
+}
+
 TField* TDAODataset::FindField(std::string_view name) {
-  auto it = fieldByName_.find(name);
-  return it == fieldByName_.end() ? nullptr : fields_[static_cast<std::size_t>(it->second)].get();
+  if (nameSlots_.empty()) return nullptr;
+  const std::uint32_t h = NameHash(name);
+  const std::size_t mask = nameSlots_.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const NameSlot& slot = nameSlots_[i];
+    if (slot.field == 0) return nullptr;
+    if (slot.hash == h) {
+      TField* field = fields_[slot.field - 1].get();
+      if (SameName(field->FieldName(), name)) return field;
+    }
+  }
 }
 
 TField& TDAODataset::FieldByName(std::string_view name) {
@@ -264,15 +321,7 @@ const Value& TDAODataset::CurrentValue(int field) {
   return values_.at(f);
 }
 
-void TDAODataset::CheckEditing() const {
-  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
-    Refuse("is not in edit or append mode: a field cannot be set");
-}
-
-void TDAODataset::StoreValue(int field, Value value) {
-  values_.at(static_cast<std::size_t>(field)) = std::move(value);
-  modified_ = true;
-}
+void TDAODataset::RefuseSetting() const { Refuse("is not in edit or append mode: a field cannot be set"); }
 
 void TDAODataset::Append() {
   CheckActive("append a row");
@@ -280,7 +329,7 @@ void TDAODataset::Append() {
   if (!Updatable()) Refuse("cannot be changed");
   if (Link().ReadOnly()) Refuse("the database is opened read-only");
   beforeAppend_ = current_;
-  values_.assign(fields_.size(), Value{});
+  values_.resize(fields_.size());
   KeepMissing({});
   for (std::size_t i = 0; i < fields_.size(); ++i)
     values_[i] = table_->columns[static_cast<std::size_t>(tableColumns_[i])].defaultValue;
@@ -339,15 +388,13 @@ bool TDAODataset::BringRowToStorage() {
 }
 
 void TDAODataset::Validate() const {
-  for (std::size_t i = 0; i < fields_.size(); ++i)
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    // An empty field that may stay empty fits; anything else the table's rules look at.
+    if (IsNull(values_[i]) && !needsValue_[i]) continue;
     if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], values_[i])) RefuseRow(*problem);
-  if (state_ != TDataSetState::dsInsert) return;
-  for (std::size_t column = 0; column < table_->columns.size(); ++column) {
-    if (std::find(tableColumns_.begin(), tableColumns_.end(), static_cast<int>(column)) != tableColumns_.end()) continue;
-    const TColumnDef& c = table_->columns[column];
-    if (c.kind != TFieldKind::fkAutoNumber && IsNull(c.defaultValue) && table_->NeedsValue(static_cast<int>(column)))
-      RefuseRow("field " + c.name + " needs a value");
   }
+  if (state_ != TDataSetState::dsInsert) return;
+  for (int column : unshownNeeded_) RefuseRow("field " + table_->columns[static_cast<std::size_t>(column)].name + " needs a value");
 }
 
 void TDAODataset::RefuseByConstraint(const std::string& reason, std::optional<std::int64_t> self) const {
@@ -393,7 +440,7 @@ void TDAODataset::Post() {
   if (inserting) connection.Loads().BeforeInsert(*table_);
   connection.SetEngineChecks(!checked);
   Statement& s = inserting ? Prepared(insertStatement_, insertSql_) : Prepared(updateStatement_, updateSql_);
-  for (std::size_t i = 0; i < values_.size(); ++i) s.Bind(static_cast<int>(i + 1), values_[i]);
+  for (std::size_t i = 0; i < values_.size(); ++i) s.BindKept(static_cast<int>(i + 1), values_[i]);
   if (!inserting) s.Bind(static_cast<int>(values_.size() + 1), *current_);
   connection.BeginWrite();
   const int rc = s.Run();
