@@ -23,6 +23,12 @@ ROW "A1", "Apples", "kg", 12.5, "first"
 ROW "B1", "Bread", "loaf", 30, "second"
 ROW "C1", "Cheese", "kg", 250.25, "third"
 ROW "D1", "Dates", "box", 99, "fourth"
+TABLE UNITS
+FIELD CODE INTEGER
+FIELD NAME TEXT 10
+INDEX PRIMARYKEY PRIMARY ON CODE
+ROW 1, "one"
+ROW 20, "twenty"
 )";
 
 class LookupMemory : public ::testing::Test {
@@ -147,4 +153,49 @@ TEST_F(LookupMemory, FieldsNotReadYetAreReadWhenAskedForAndAnEditKeepsThemAll) {
   q.Execute(0);
   EXPECT_EQ(walker.FieldByName("UNIT").AsString(), "loaf");
   EXPECT_EQ(walker.FieldByName("DESC").AsString(), "Rye bread");
+}
+
+TEST_F(LookupMemory, AnswersFollowEveryWriterOfTheFileAndKeysOfEveryKind) {
+  for (int round = 0; round < 2; ++round)
+    for (const char* id : {"A1", "B1"}) (void)Desc(id);
+  // Another database component on the same file shares the connection: its edit of the row
+  // the table stands on, and of one it remembers, shows at the next search.
+  db::TDAODatabase second;
+  OpenDb(second, file);
+  db::TDAOTable writer;
+  OpenTable(writer, second, "INVMST", "PRIMARYKEY");
+  for (const auto& [id, desc] : {std::pair{"B1", "Brioche"}, std::pair{"A1", "Apricots"}}) {
+    ASSERT_TRUE(writer.FindKey({id}));
+    writer.Edit();
+    writer.FieldByName("DESC").SetAsString(desc);
+    writer.Post();
+  }
+  EXPECT_EQ(Desc("B1"), "Brioche");
+  EXPECT_EQ(Desc("A1"), "Apricots");
+  EXPECT_EQ(Desc("B1"), "Brioche");
+  // A text key finds without regard to case, from memory too.
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(Desc("b1"), "Brioche");
+
+  // A number key: texts of one number find the same row; one that is no number is refused
+  // each time, never remembered.
+  db::TDAOTable units;
+  OpenTable(units, database, "UNITS", "PRIMARYKEY");
+  auto name = [&](const char* code) { return units.FindKey({code}) ? units.FieldByName("NAME").AsString() : "-"; };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(name("01"), "one");
+    EXPECT_EQ(name("1"), "one");
+    EXPECT_EQ(name("20"), "twenty");
+    EXPECT_EQ(name("2"), "-");
+    EXPECT_DB_ERROR(units.FindKey({"x"}), "the key \"x\" does not fit field CODE");
+  }
+  EXPECT_EQ(StatementsFor([&] {
+              EXPECT_EQ(name("01"), "one");
+              EXPECT_EQ(name("20"), "twenty");
+            }),
+            0);
+  db::TDAOTable unitWriter;
+  OpenTable(unitWriter, second, "UNITS", "PRIMARYKEY");
+  ASSERT_TRUE(unitWriter.FindKey({"20"}));
+  unitWriter.Delete();
+  EXPECT_EQ(name("20"), "-");
 }
