@@ -202,7 +202,13 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
   return found;
 }
 
-std::optional<std::int64_t> TDAOTable::FirstRow() { return StartWalk(); }
+std::optional<std::int64_t> TDAOTable::FirstRow() {
+  // Standing on the first row of a walk, the table unchanged since: the walk goes on from
+  // there. (A filtered walk reads the whole table before its first row: open and First would
+  // read it twice.)
+  if (walk_ && walkRows_ == 1 && CurrentRow() && WalkStandsOn(*CurrentRow())) return CurrentRow();
+  return StartWalk();
+}
 
 std::optional<std::int64_t> TDAOTable::StartWalk() {
   StopWalk();

@@ -199,3 +199,38 @@ TEST_F(LookupMemory, AnswersFollowEveryWriterOfTheFileAndKeysOfEveryKind) {
   unitWriter.Delete();
   EXPECT_EQ(name("20"), "-");
 }
+
+namespace {
+int CountScans(unsigned, void* counter, void*, void* sql) {
+  if (std::string_view(static_cast<const char*>(sql)).find("NOT INDEXED") != std::string_view::npos) ++*static_cast<int*>(counter);
+  return 0;
+}
+}  // namespace
+
+TEST_F(LookupMemory, AFilteredTableOpenedAndWalkedFromItsFirstRowIsReadOnce) {
+  int scans = 0;
+  sqlite3_trace_v2(db::DatabaseTestAccess::Link(database).Handle(), SQLITE_TRACE_STMT, &CountScans, &scans);
+  db::TDAOTable kilos;
+  kilos.SetFilterWithin("UNIT", "kg,box");
+  auto walk = [&] {
+    std::string ids;
+    for (kilos.First(); !kilos.Eof(); kilos.Next()) ids += kilos.FieldByName("ID").AsString() + " ";
+    return ids;
+  };
+  OpenTable(kilos, database, "INVMST", "PRIMARYKEY");
+  EXPECT_EQ(walk(), "A1 C1 D1 ");
+  EXPECT_EQ(scans, 1);
+  // Walked again, or changed between the open and the walk: read anew.
+  EXPECT_EQ(walk(), "A1 C1 D1 ");
+  EXPECT_EQ(scans, 2);
+  kilos.Close();
+  kilos.Open();
+  db::TDAOTable writer;
+  OpenTable(writer, database, "INVMST");
+  writer.Append();
+  writer.FieldByName("ID").SetAsString("A0");
+  writer.FieldByName("UNIT").SetAsString("kg");
+  writer.Post();
+  EXPECT_EQ(walk(), "A0 A1 C1 D1 ");
+  EXPECT_EQ(scans, 4);
+}
