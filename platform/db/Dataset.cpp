@@ -1,6 +1,7 @@
 #include "platform/db/Dataset.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DAODatabase.h"
@@ -257,9 +258,15 @@ namespace {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::uint32_t NameHash(std::string_view name) {
+// The hash of NAME without regard to the case of a to z; UPPER gets its first LIMIT characters
+// in capitals.
+std::uint32_t NameHash(std::string_view name, char* upper, std::size_t limit) {
   std::uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = UpperAscii(name[i]);
+    if (i < limit) upper[i] = c;
+    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
   return h;
 }
 
@@ -279,11 +286,14 @@ void TDAODataset::IndexFieldNames() {
   const std::size_t mask = slots - 1;
   for (std::size_t f = 0; f < fields_.size(); ++f) {
     const std::string_view name = fields_[f]->FieldName();
-    const std::uint32_t h = NameHash(name);
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    NameSlot entry;
+    entry.hash = NameHash(name, entry.upper, kSlotName);
+    entry.field = static_cast<std::uint32_t>(f + 1);
+    entry.length = static_cast<std::uint16_t>(std::min<std::size_t>(name.size(), UINT16_MAX));
+    for (std::size_t i = entry.hash & mask;; i = (i + 1) & mask) {
       NameSlot& slot = nameSlots_[i];
-      if (slot.field == 0 || (slot.hash == h && SameName(fields_[slot.field - 1]->FieldName(), name))) {
-        slot = {h, static_cast<std::uint32_t>(f + 1)};
+      if (slot.field == 0 || (slot.hash == entry.hash && SameName(fields_[slot.field - 1]->FieldName(), name))) {
+        slot = entry;
         break;
       }
     }
@@ -292,15 +302,16 @@ void TDAODataset::IndexFieldNames() {
 
 TField* TDAODataset::FindField(std::string_view name) {
   if (nameSlots_.empty()) return nullptr;
-  const std::uint32_t h = NameHash(name);
+  char upper[kSlotName];
+  const std::uint32_t h = NameHash(name, upper, kSlotName);
+  const bool inSlot = name.size() <= kSlotName;
   const std::size_t mask = nameSlots_.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     const NameSlot& slot = nameSlots_[i];
     if (slot.field == 0) return nullptr;
-    if (slot.hash == h) {
-      TField* field = fields_[slot.field - 1].get();
-      if (SameName(field->FieldName(), name)) return field;
-    }
+    if (slot.hash != h || slot.length != std::min<std::size_t>(name.size(), UINT16_MAX)) continue;
+    TField* field = fields_[slot.field - 1].get();
+    if (inSlot ? std::memcmp(slot.upper, upper, name.size()) == 0 : SameName(field->FieldName(), name)) return field;
   }
 }
 
