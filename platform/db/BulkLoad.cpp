@@ -32,8 +32,12 @@ bool BulkLoad::StatementInProgress() const {
 }
 
 void BulkLoad::BeforeInsert(const TTableDef& table) {
+  if (&table == lastLooked_) return;
   Load& load = loads_[&table];
-  if (load.looked) return;
+  if (load.looked) {
+    lastLooked_ = &table;
+    return;
+  }
   load.looked = true;
   if (!load.dropped.empty() || !HasIndexThatTakesEveryRow(table) || !TableEmpty(table) || StatementInProgress()) return;
   std::vector<std::string> dropped;
@@ -61,6 +65,7 @@ void BulkLoad::BeforeInsert(const TTableDef& table) {
 }
 
 void BulkLoad::RowsDeleted(const TTableDef* table) {
+  lastLooked_ = nullptr;
   if (!table) {
     for (auto& [def, load] : loads_) load.looked = false;
     return;
@@ -76,6 +81,7 @@ bool BulkLoad::Dropped(const TTableDef& table) const {
 }
 
 void BulkLoad::GroupLost() {
+  lastLooked_ = nullptr;
   for (auto& [def, load] : loads_) {
     load.dropped.clear();
     load.looked = false;
