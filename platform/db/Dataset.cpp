@@ -454,7 +454,13 @@ void TDAODataset::Post() {
   for (std::size_t i = 0; i < values_.size(); ++i) s.BindKept(static_cast<int>(i + 1), values_[i]);
   if (!inserting) s.Bind(static_cast<int>(values_.size() + 1), *current_);
   connection.BeginWrite();
-  const int rc = s.Run();
+  int rc = 0;
+  try {
+    rc = s.Run();
+  } catch (...) {
+    s.Reset();  // SQLite lets go of the row's values
+    throw;
+  }
   s.Reset();
   if ((rc & 0xff) == SQLITE_CONSTRAINT) RefuseByConstraint(s.LastRefusal(), inserting ? std::nullopt : current_);
   const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(connection.Handle()) : *current_;
