@@ -258,23 +258,29 @@ namespace {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The hash of NAME without regard to the case of a to z; UPPER gets its first LIMIT characters
-// in capitals.
-std::uint32_t NameHash(std::string_view name, char* upper, std::size_t limit) {
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = UpperAscii(name[i]);
-    if (i < limit) upper[i] = c;
-    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  return h;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   return true;
+}
+
+// The first 16 characters of NAME with a to z in capitals, as two words, zeros past its end.
+void UpperWords(std::string_view name, std::uint64_t (&words)[2]) {
+  char bytes[16] = {};
+  std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), sizeof bytes));
+  std::memcpy(words, bytes, sizeof bytes);
+  for (std::uint64_t& w : words) {
+    // Per byte: the top bit set where the byte is a to z (below 0x80, at least 'a', not above 'z').
+    const std::uint64_t low = w & 0x7f7f7f7f7f7f7f7full;
+    const std::uint64_t letters = (low + 0x1f1f1f1f1f1f1f1full) & ~(low + 0x0505050505050505ull) & ~w & 0x8080808080808080ull;
+    w -= letters >> 2;
+  }
+}
+
+std::size_t SlotHash(const std::uint64_t (&words)[2], std::size_t length) {
+  const std::uint64_t h = (words[0] ^ (words[1] * 0x9e3779b97f4a7c15ull) ^ length) * 0xff51afd7ed558ccdull;
+  return static_cast<std::size_t>(h >> 32);
 }
 
 }  // namespace
@@ -287,12 +293,12 @@ void TDAODataset::IndexFieldNames() {
   for (std::size_t f = 0; f < fields_.size(); ++f) {
     const std::string_view name = fields_[f]->FieldName();
     NameSlot entry;
-    entry.hash = NameHash(name, entry.upper, kSlotName);
+    UpperWords(name, entry.upper);
     entry.field = static_cast<std::uint32_t>(f + 1);
-    entry.length = static_cast<std::uint16_t>(std::min<std::size_t>(name.size(), UINT16_MAX));
-    for (std::size_t i = entry.hash & mask;; i = (i + 1) & mask) {
+    entry.length = static_cast<std::uint32_t>(name.size());
+    for (std::size_t i = SlotHash(entry.upper, name.size()) & mask;; i = (i + 1) & mask) {
       NameSlot& slot = nameSlots_[i];
-      if (slot.field == 0 || (slot.hash == entry.hash && SameName(fields_[slot.field - 1]->FieldName(), name))) {
+      if (slot.field == 0 || SameName(fields_[slot.field - 1]->FieldName(), name)) {
         slot = entry;
         break;
       }
@@ -302,16 +308,15 @@ void TDAODataset::IndexFieldNames() {
 
 TField* TDAODataset::FindField(std::string_view name) {
   if (nameSlots_.empty()) return nullptr;
-  char upper[kSlotName];
-  const std::uint32_t h = NameHash(name, upper, kSlotName);
-  const bool inSlot = name.size() <= kSlotName;
+  std::uint64_t upper[2];
+  UpperWords(name, upper);
   const std::size_t mask = nameSlots_.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = SlotHash(upper, name.size()) & mask;; i = (i + 1) & mask) {
     const NameSlot& slot = nameSlots_[i];
     if (slot.field == 0) return nullptr;
-    if (slot.hash != h || slot.length != std::min<std::size_t>(name.size(), UINT16_MAX)) continue;
+    if (slot.length != name.size() || slot.upper[0] != upper[0] || slot.upper[1] != upper[1]) continue;
     TField* field = fields_[slot.field - 1].get();
-    if (inSlot ? std::memcmp(slot.upper, upper, name.size()) == 0 : SameName(field->FieldName(), name)) return field;
+    if (name.size() <= sizeof upper || SameName(field->FieldName(), name)) return field;
   }
 }
 

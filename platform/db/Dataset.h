@@ -139,15 +139,14 @@ class TDAODataset {
   TDataSetState state_ = TDataSetState::dsInactive;
   std::vector<std::unique_ptr<TField>> fields_;
   // The fields by name, without regard to the case of a to z as CompareText compares them: an
-  // open table of (hash, field number + 1, the name in capitals when it is short) with a power
-  // of two slots, at most half of them used, so that a look-up reads one slot and no field.
-  // Of two fields of one name the later is found.
-  static constexpr std::size_t kSlotName = 22;
+  // open table with a power of two slots, at most half of them used, each holding a field's
+  // number + 1 (0: free), its name's length and first 16 characters in capitals, so that a
+  // look-up compares two words and reads no field (but for longer names). Of two fields of one
+  // name the later is found.
   struct NameSlot {
-    std::uint32_t hash = 0;
-    std::uint32_t field = 0;  // 0: free
-    std::uint16_t length = 0;
-    char upper[kSlotName] = {};
+    std::uint64_t upper[2] = {0, 0};
+    std::uint32_t field = 0;
+    std::uint32_t length = 0;
   };
   void IndexFieldNames();
   std::vector<NameSlot> nameSlots_;
