@@ -225,12 +225,10 @@ TEST_F(LookupMemory, AFilteredTableOpenedAndWalkedFromItsFirstRowIsReadOnce) {
   EXPECT_EQ(scans, 2);
   kilos.Close();
   kilos.Open();
-  db::TDAOTable writer;
-  OpenTable(writer, database, "INVMST");
-  writer.Append();
-  writer.FieldByName("ID").SetAsString("A0");
-  writer.FieldByName("UNIT").SetAsString("kg");
-  writer.Post();
-  EXPECT_EQ(walk(), "A0 A1 C1 D1 ");
+  db::TDAOQuery q;
+  q.SetDatabase(&database);
+  q.SQL().Add("UPDATE INVMST SET UNIT = \"kg\" WHERE ID = \"B1\"");
+  q.Execute(0);
+  EXPECT_EQ(walk(), "A1 B1 C1 D1 ");
   EXPECT_EQ(scans, 4);
 }
