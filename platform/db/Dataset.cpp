@@ -265,11 +265,25 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Up to 8 bytes at P as one word, zeros past them (loads of fixed size, the last ones
+// overlapping, rather than copies of a varying size that the word would wait for).
+std::uint64_t WordOf(const char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, p, sizeof low);
+    std::memcpy(&high, p + n - 4, sizeof high);
+    return low | (std::uint64_t{high} << (8 * (n - 4)));
+  }
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  return w;
+}
+
 // The first 16 characters of NAME with a to z in capitals, as two words, zeros past its end.
 void UpperWords(std::string_view name, std::uint64_t (&words)[2]) {
-  char bytes[16] = {};
-  std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), sizeof bytes));
-  std::memcpy(words, bytes, sizeof bytes);
+  const std::size_t n = name.size();
+  words[0] = WordOf(name.data(), std::min<std::size_t>(n, 8));
+  words[1] = n > 8 ? WordOf(name.data() + 8, std::min<std::size_t>(n - 8, 8)) : 0;
   for (std::uint64_t& w : words) {
     // Per byte: the top bit set where the byte is a to z (below 0x80, at least 'a', not above 'z').
     const std::uint64_t low = w & 0x7f7f7f7f7f7f7f7full;
