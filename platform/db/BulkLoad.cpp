@@ -1,5 +1,8 @@
 #include "platform/db/BulkLoad.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/db/Connection.h"
 #include "platform/db/TableSchema.h"
 
@@ -32,8 +35,12 @@ bool BulkLoad::StatementInProgress() const {
 }
 
 void BulkLoad::BeforeInsert(const TTableDef& table) {
+  if (&table == lastLooked_) return;
   Load& load = loads_[&table];
-  if (load.looked) return;
+  if (load.looked) {
+    lastLooked_ = &table;
+    return;
+  }
   load.looked = true;
   if (!load.dropped.empty() || !HasIndexThatTakesEveryRow(table) || !TableEmpty(table) || StatementInProgress()) return;
   std::vector<std::string> dropped;
@@ -61,6 +68,7 @@ void BulkLoad::BeforeInsert(const TTableDef& table) {
 }
 
 void BulkLoad::RowsDeleted(const TTableDef* table) {
+  lastLooked_ = nullptr;
   if (!table) {
     for (auto& [def, load] : loads_) load.looked = false;
     return;
@@ -76,6 +84,7 @@ bool BulkLoad::Dropped(const TTableDef& table) const {
 }
 
 void BulkLoad::GroupLost() {
+  lastLooked_ = nullptr;
   for (auto& [def, load] : loads_) {
     load.dropped.clear();
     load.looked = false;
@@ -83,12 +92,41 @@ void BulkLoad::GroupLost() {
   dropped_ = 0;
 }
 
+namespace {
+
+// While indexes are built: SQLite sorts a large table by runs of 8 MB that two threads of its
+// own sort and merge (a million rows in about half the time, in no more memory than one run of
+// the connection's 16 MB); then the connection's own settings again.
+class IndexBuildSettings {
+ public:
+  explicit IndexBuildSettings(Connection& connection)
+      : connection_(connection), cacheSize_(connection.PragmaValue("cache_size")) {
+    sqlite3_limit(connection_.Handle(), SQLITE_LIMIT_WORKER_THREADS, 2);
+    connection_.Exec("PRAGMA cache_size = -8192");
+  }
+  ~IndexBuildSettings() {
+    sqlite3_limit(connection_.Handle(), SQLITE_LIMIT_WORKER_THREADS, 0);
+    sqlite3_exec(connection_.Handle(), ("PRAGMA cache_size = " + std::to_string(cacheSize_)).c_str(), nullptr, nullptr,
+                 nullptr);
+  }
+  IndexBuildSettings(const IndexBuildSettings&) = delete;
+  IndexBuildSettings& operator=(const IndexBuildSettings&) = delete;
+
+ private:
+  Connection& connection_;
+  std::int64_t cacheSize_;
+};
+
+}  // namespace
+
 void BulkLoad::Finish(const TTableDef* table) {
   if (dropped_ == 0) return;
+  std::optional<IndexBuildSettings> settings;
   for (auto& [def, load] : loads_) {
     if (table && def != table) continue;
     if (load.dropped.empty()) continue;
     connection_.BeginWrite();
+    if (!settings) settings.emplace(connection_);
     while (!load.dropped.empty()) {
       connection_.Exec(load.dropped.back());
       load.dropped.pop_back();

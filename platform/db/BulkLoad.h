@@ -45,6 +45,7 @@ class BulkLoad {
 
   Connection& connection_;
   std::unordered_map<const TTableDef*, Load> loads_;
+  const TTableDef* lastLooked_ = nullptr;  // a table looked at since its last delete
   std::size_t dropped_ = 0;
 };
 

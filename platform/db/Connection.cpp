@@ -150,7 +150,11 @@ void Connection::BeginRead() {
 
 void Connection::EndWrite(const TTableDef* table) {
   if (table) {
-    ++tableChanges_[table];
+    if (table != lastChanged_) {
+      lastChanges_ = &tableChanges_[table];
+      lastChanged_ = table;
+    }
+    ++*lastChanges_;
   } else {
     ++wholesaleChanges_;
     bulkLoad_.RowsDeleted(nullptr);

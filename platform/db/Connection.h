@@ -108,6 +108,8 @@ class Connection {
   std::chrono::steady_clock::time_point groupStart_;
   std::uint64_t wholesaleChanges_ = 0;
   std::unordered_map<const TTableDef*, std::uint64_t> tableChanges_;
+  const TTableDef* lastChanged_ = nullptr;  // and its count, for a run of changes to one table
+  std::uint64_t* lastChanges_ = nullptr;
   BulkLoad bulkLoad_{*this};
   std::vector<TDAODataset*> partRows_;
 };

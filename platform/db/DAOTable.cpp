@@ -20,26 +20,22 @@ constexpr std::size_t kAnswerBytes = 16 << 20;
 // The searches made once, as bits of their hashes.
 constexpr std::size_t kSearchedBits = 1 << 20;
 
-// A search and its key as one text: a tag per value, texts with their length.
-std::string SearchText(char search, const std::vector<Value>& key) {
-  std::string out(1, search);
-  for (const Value& v : key) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) {
-      out += 'i';
-      out.append(reinterpret_cast<const char*>(i), sizeof *i);
-    } else if (const auto* d = std::get_if<double>(&v)) {
-      out += 'd';
-      out.append(reinterpret_cast<const char*>(d), sizeof *d);
-    } else if (const auto* t = std::get_if<rtl::AnsiString>(&v)) {
-      out += 't';
-      const std::uint32_t n = static_cast<std::uint32_t>(t->size());
-      out.append(reinterpret_cast<const char*>(&n), sizeof n);
-      out += *t;
-    } else {
-      out += 'n';
-    }
+// A search's key as text: a tag per value, texts with their length.
+void AppendKeyValue(std::string& out, const Value& v) {
+  if (const auto* i = std::get_if<std::int64_t>(&v)) {
+    out += 'i';
+    out.append(reinterpret_cast<const char*>(i), sizeof *i);
+  } else if (const auto* d = std::get_if<double>(&v)) {
+    out += 'd';
+    out.append(reinterpret_cast<const char*>(d), sizeof *d);
+  } else if (const auto* t = std::get_if<rtl::AnsiString>(&v)) {
+    out += 't';
+    const std::uint32_t n = static_cast<std::uint32_t>(t->size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out += *t;
+  } else {
+    out += 'n';
   }
-  return out;
 }
 
 std::size_t BytesOf(const Value& v) {
@@ -206,7 +202,13 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
   return found;
 }
 
-std::optional<std::int64_t> TDAOTable::FirstRow() { return StartWalk(); }
+std::optional<std::int64_t> TDAOTable::FirstRow() {
+  // Standing on the first row of a walk, the table unchanged since: the walk goes on from
+  // there. (A filtered walk reads the whole table before its first row: open and First would
+  // read it twice.)
+  if (walk_ && walkRows_ == 1 && CurrentRow() && WalkStandsOn(*CurrentRow())) return CurrentRow();
+  return StartWalk();
+}
 
 std::optional<std::int64_t> TDAOTable::StartWalk() {
   StopWalk();
@@ -388,27 +390,49 @@ void TDAOTable::CheckSearchable(const char* operation) const {
   if (keyColumns_.empty()) Refuse(rtl::AnsiString("has no index set: cannot ") + operation);
 }
 
-std::vector<Value> TDAOTable::KeyValues(const std::vector<rtl::AnsiString>& key) const {
+Value TDAOTable::KeyValue(const std::vector<rtl::AnsiString>& key, std::size_t k) const {
+  const TColumnDef& c = Table()->columns[static_cast<std::size_t>(keyColumns_[k])];
+  try {
+    return TextToValue(c.kind, key[k]);
+  } catch (const rtl::Exception& e) {
+    Refuse("the key \"" + key[k] + "\" does not fit field " + c.name + ": " + e.Message());
+  }
+}
+
+void TDAOTable::CheckKeySize(const std::vector<rtl::AnsiString>& key) const {
   if (key.empty() || key.size() > keyColumns_.size())
     Refuse("index " + indexName_ + " has " + rtl::IntToStr(static_cast<std::int64_t>(keyColumns_.size())) +
            " key fields, the search gives " + rtl::IntToStr(static_cast<std::int64_t>(key.size())));
+}
+
+std::vector<Value> TDAOTable::KeyValues(const std::vector<rtl::AnsiString>& key) const {
+  CheckKeySize(key);
   std::vector<Value> values;
+  for (std::size_t k = 0; k < key.size(); ++k) values.push_back(KeyValue(key, k));
+  return values;
+}
+
+// Into searchText_, without a copy of the key: a text column's value is the key's text itself.
+const std::string& TDAOTable::SearchText(char search, const std::vector<rtl::AnsiString>& key) {
+  CheckKeySize(key);
+  searchText_.assign(1, search);
   for (std::size_t k = 0; k < key.size(); ++k) {
-    const TColumnDef& c = Table()->columns[static_cast<std::size_t>(keyColumns_[k])];
-    try {
-      values.push_back(TextToValue(c.kind, key[k]));
-    } catch (const rtl::Exception& e) {
-      Refuse("the key \"" + key[k] + "\" does not fit field " + c.name + ": " + e.Message());
+    if (IsTextKind(Table()->columns[static_cast<std::size_t>(keyColumns_[k])].kind)) {
+      searchText_ += 't';
+      const std::uint32_t n = static_cast<std::uint32_t>(key[k].size());
+      searchText_.append(reinterpret_cast<const char*>(&n), sizeof n);
+      searchText_ += key[k];
+    } else {
+      AppendKeyValue(searchText_, KeyValue(key, k));
     }
   }
-  return values;
+  return searchText_;
 }
 
 bool TDAOTable::FindKey(const std::vector<rtl::AnsiString>& key) {
   CheckSearchable("search");
   CheckBrowseMode();
-  const std::vector<Value> values = KeyValues(key);
-  const std::string search = SearchText('K', values);
+  const std::string& search = SearchText('K', key);
   if (const Answer* answer = Remembered(search)) {
     if (!answer->rowid) return false;
     if (CurrentRow() == answer->rowid && !Eof()) return true;
@@ -417,6 +441,7 @@ bool TDAOTable::FindKey(const std::vector<rtl::AnsiString>& key) {
     GoTo(answer->rowid);
     return CurrentRow().has_value();
   }
+  const std::vector<Value> values = KeyValues(key);
   const std::optional<std::int64_t> found = Seek(values, values.size(), false, std::nullopt);
   Remember(search, found, false);
   if (!found) return false;
@@ -428,8 +453,7 @@ bool TDAOTable::FindKey(const std::vector<rtl::AnsiString>& key) {
 void TDAOTable::FindNearest(const std::vector<rtl::AnsiString>& key) {
   CheckSearchable("search");
   CheckBrowseMode();
-  const std::vector<Value> values = KeyValues(key);
-  const std::string search = SearchText('N', values);
+  const std::string& search = SearchText('N', key);
   if (const Answer* answer = Remembered(search)) {
     const bool eof = answer->eof;
     StopWalk();
@@ -438,6 +462,7 @@ void TDAOTable::FindNearest(const std::vector<rtl::AnsiString>& key) {
     if (eof) SetEof(true);
     return;
   }
+  const std::vector<Value> values = KeyValues(key);
   std::optional<std::int64_t> found = Seek(values, values.size(), false, std::nullopt);
   for (std::size_t equal = values.size(); !found && equal-- > 0;) found = Seek(values, equal, true, std::nullopt);
   StopWalk();

@@ -60,7 +60,12 @@ class TDAOTable : public TDAODataset {
   // Before the table is read through its index: builds the index if a bulk load left it out.
   void NeedIndex();
   void CheckSearchable(const char* operation) const;
+  void CheckKeySize(const std::vector<rtl::AnsiString>& key) const;
+  Value KeyValue(const std::vector<rtl::AnsiString>& key, std::size_t k) const;
   std::vector<Value> KeyValues(const std::vector<rtl::AnsiString>& key) const;
+  // The search (K: FindKey, N: FindNearest) and its key as one text, the key of the answers
+  // remembered; valid until the next search.
+  const std::string& SearchText(char search, const std::vector<rtl::AnsiString>& key);
   // The first row, in index order, whose first EQUAL key columns equal KEY and, when AFTER is
   // set, whose next key column (or, past the key, the rowid) lies above it.
   std::optional<std::int64_t> Seek(const std::vector<Value>& key, std::size_t equal, bool after,
@@ -114,7 +119,7 @@ class TDAOTable : public TDAODataset {
   std::unique_ptr<Statement> walk_;
   std::int64_t walkRows_ = 0;
   bool walkSorted_ = false;
-  std::string lastSearch_;
+  std::string searchText_, lastSearch_;
   Answer lastAnswer_;
   std::unordered_map<std::string, Answer> answers_;
   std::vector<std::uint64_t> searched_;  // a bit per hash of the searches made

@@ -109,6 +109,9 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   Connection& connection = *opened;
   // A small cache: every page passes once, so a large one only costs time.
   connection.Exec("PRAGMA cache_size = -2000");
+  // VACUUM INTO writes its copy with the source's sync setting: without syncs of its own, as
+  // the copy is worth nothing until it is forced to the disk below, whole.
+  connection.Exec("PRAGMA synchronous = OFF");
   // The copy is written under a name of its own beside the destination and takes the
   // destination's name only when it is complete and on the disk: a program killed meanwhile
   // leaves no part of a database under that name.

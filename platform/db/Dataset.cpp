@@ -1,6 +1,7 @@
 #include "platform/db/Dataset.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DAODatabase.h"
@@ -54,7 +55,7 @@ void TDAODataset::SetActive(bool active) {
     state_ = TDataSetState::dsInactive;
     CloseCursor();
     fields_.clear();
-    fieldByName_.clear();
+    nameSlots_.clear();
     values_.clear();
     KeepMissing({});
     wanted_.clear();
@@ -67,7 +68,7 @@ void TDAODataset::SetActive(bool active) {
     return;
   }
   fields_.clear();
-  fieldByName_.clear();
+  nameSlots_.clear();
   wanted_.clear();
   KeepMissing({});
   table_ = nullptr;
@@ -80,7 +81,7 @@ void TDAODataset::SetActive(bool active) {
     state_ = TDataSetState::dsInactive;
     CloseCursor();
     fields_.clear();
-    fieldByName_.clear();
+    nameSlots_.clear();
     KeepMissing({});
     table_ = nullptr;
     anyChanges_ = ownChanges_ = &kNoChanges;
@@ -97,7 +98,6 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
   std::string columns, marks, sets;
   for (std::size_t i = 0; i < tableColumns.size(); ++i) {
     const TColumnDef& c = table.columns[static_cast<std::size_t>(tableColumns[i])];
-    fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
     wanted_.push_back(0);
     const std::string n = std::to_string(i + 1);
@@ -113,6 +113,18 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
                                : "INSERT INTO " + t + " (" + columns + ") VALUES (" + marks + ")";
   updateSql_ = "UPDATE " + t + " SET " + sets + " WHERE rowid = ?" + last;
   deleteSql_ = "DELETE FROM " + t + " WHERE rowid = ?1";
+  needsValue_.clear();
+  for (int column : tableColumns)
+    needsValue_.push_back(table.columns[static_cast<std::size_t>(column)].kind != TFieldKind::fkAutoNumber &&
+                          table.NeedsValue(column));
+  unshownNeeded_.clear();
+  for (std::size_t column = 0; column < table.columns.size(); ++column) {
+    if (std::find(tableColumns.begin(), tableColumns.end(), static_cast<int>(column)) != tableColumns.end()) continue;
+    const TColumnDef& c = table.columns[column];
+    if (c.kind != TFieldKind::fkAutoNumber && IsNull(c.defaultValue) && table.NeedsValue(static_cast<int>(column)))
+      unshownNeeded_.push_back(static_cast<int>(column));
+  }
+  IndexFieldNames();
 }
 
 void TDAODataset::DefineComputedFields(const std::vector<TColumnDef>& columns) {
@@ -120,10 +132,10 @@ void TDAODataset::DefineComputedFields(const std::vector<TColumnDef>& columns) {
   anyChanges_ = ownChanges_ = &kNoChanges;
   tableColumns_.clear();
   for (const TColumnDef& c : columns) {
-    fieldByName_[c.name] = static_cast<int>(fields_.size());
     fields_.push_back(std::make_unique<TField>(*this, static_cast<int>(fields_.size()), c));
     wanted_.push_back(0);
   }
+  IndexFieldNames();
 }
 
 bool TDAODataset::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
@@ -243,9 +255,84 @@ TField& TDAODataset::Fields(int index) {
   return *fields_[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  return true;
+}
+
+// Up to 8 bytes at P as one word, zeros past them (loads of fixed size, the last ones
+// overlapping, rather than copies of a varying size that the word would wait for).
+std::uint64_t WordOf(const char* p, std::size_t n) {
+  if (n >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, p, sizeof low);
+    std::memcpy(&high, p + n - 4, sizeof high);
+    return low | (std::uint64_t{high} << (8 * (n - 4)));
+  }
+  std::uint64_t w = 0;
+  for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  return w;
+}
+
+// The first 16 characters of NAME with a to z in capitals, as two words, zeros past its end.
+void UpperWords(std::string_view name, std::uint64_t (&words)[2]) {
+  const std::size_t n = name.size();
+  words[0] = WordOf(name.data(), std::min<std::size_t>(n, 8));
+  words[1] = n > 8 ? WordOf(name.data() + 8, std::min<std::size_t>(n - 8, 8)) : 0;
+  for (std::uint64_t& w : words) {
+    // Per byte: the top bit set where the byte is a to z (below 0x80, at least 'a', not above 'z').
+    const std::uint64_t low = w & 0x7f7f7f7f7f7f7f7full;
+    const std::uint64_t letters = (low + 0x1f1f1f1f1f1f1f1full) & ~(low + 0x0505050505050505ull) & ~w & 0x8080808080808080ull;
+    w -= letters >> 2;
+  }
+}
+
+std::size_t SlotHash(const std::uint64_t (&words)[2], std::size_t length) {
+  const std::uint64_t h = (words[0] ^ (words[1] * 0x9e3779b97f4a7c15ull) ^ length) * 0xff51afd7ed558ccdull;
+  return static_cast<std::size_t>(h >> 32);
+}
+
+}  // namespace
+
+void TDAODataset::IndexFieldNames() {
+  std::size_t slots = 8;
+  while (slots < 2 * fields_.size()) slots *= 2;
+  nameSlots_.assign(slots, NameSlot{});
+  const std::size_t mask = slots - 1;
+  for (std::size_t f = 0; f < fields_.size(); ++f) {
+    const std::string_view name = fields_[f]->FieldName();
+    NameSlot entry;
+    UpperWords(name, entry.upper);
+    entry.field = static_cast<std::uint32_t>(f + 1);
+    entry.length = static_cast<std::uint32_t>(name.size());
+    for (std::size_t i = SlotHash(entry.upper, name.size()) & mask;; i = (i + 1) & mask) {
+      NameSlot& slot = nameSlots_[i];
+      if (slot.field == 0 || SameName(fields_[slot.field - 1]->FieldName(), name)) {
+        slot = entry;
+        break;
+      }
+    }
+  }
+}
+
 TField* TDAODataset::FindField(std::string_view name) {
-  auto it = fieldByName_.find(name);
-  return it == fieldByName_.end() ? nullptr : fields_[static_cast<std::size_t>(it->second)].get();
+  if (nameSlots_.empty()) return nullptr;
+  std::uint64_t upper[2];
+  UpperWords(name, upper);
+  const std::size_t mask = nameSlots_.size() - 1;
+  for (std::size_t i = SlotHash(upper, name.size()) & mask;; i = (i + 1) & mask) {
+    const NameSlot& slot = nameSlots_[i];
+    if (slot.field == 0) return nullptr;
+    if (slot.length != name.size() || slot.upper[0] != upper[0] || slot.upper[1] != upper[1]) continue;
+    TField* field = fields_[slot.field - 1].get();
+    if (name.size() <= sizeof upper || SameName(field->FieldName(), name)) return field;
+  }
 }
 
 TField& TDAODataset::FieldByName(std::string_view name) {
@@ -265,15 +352,7 @@ const Value& TDAODataset::CurrentValue(int field) {
   return values_.at(f);
 }
 
-void TDAODataset::CheckEditing() const {
-  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
-    Refuse("is not in edit or append mode: a field cannot be set");
-}
-
-void TDAODataset::StoreValue(int field, Value value) {
-  values_.at(static_cast<std::size_t>(field)) = std::move(value);
-  modified_ = true;
-}
+void TDAODataset::RefuseSetting() const { Refuse("is not in edit or append mode: a field cannot be set"); }
 
 void TDAODataset::Append() {
   CheckActive("append a row");
@@ -281,7 +360,7 @@ void TDAODataset::Append() {
   if (!Updatable()) Refuse("cannot be changed");
   if (Link().ReadOnly()) Refuse("the database is opened read-only");
   beforeAppend_ = current_;
-  values_.assign(fields_.size(), Value{});
+  values_.resize(fields_.size());
   KeepMissing({});
   for (std::size_t i = 0; i < fields_.size(); ++i)
     values_[i] = table_->columns[static_cast<std::size_t>(tableColumns_[i])].defaultValue;
@@ -340,15 +419,13 @@ bool TDAODataset::BringRowToStorage() {
 }
 
 void TDAODataset::Validate() const {
-  for (std::size_t i = 0; i < fields_.size(); ++i)
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    // An empty field that may stay empty fits; anything else the table's rules look at.
+    if (IsNull(values_[i]) && !needsValue_[i]) continue;
     if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], values_[i])) RefuseRow(*problem);
-  if (state_ != TDataSetState::dsInsert) return;
-  for (std::size_t column = 0; column < table_->columns.size(); ++column) {
-    if (std::find(tableColumns_.begin(), tableColumns_.end(), static_cast<int>(column)) != tableColumns_.end()) continue;
-    const TColumnDef& c = table_->columns[column];
-    if (c.kind != TFieldKind::fkAutoNumber && IsNull(c.defaultValue) && table_->NeedsValue(static_cast<int>(column)))
-      RefuseRow("field " + c.name + " needs a value");
   }
+  if (state_ != TDataSetState::dsInsert) return;
+  for (int column : unshownNeeded_) RefuseRow("field " + table_->columns[static_cast<std::size_t>(column)].name + " needs a value");
 }
 
 void TDAODataset::RefuseByConstraint(const std::string& reason, std::optional<std::int64_t> self) const {
@@ -394,10 +471,16 @@ void TDAODataset::Post() {
   if (inserting) connection.Loads().BeforeInsert(*table_);
   connection.SetEngineChecks(!checked);
   Statement& s = inserting ? Prepared(insertStatement_, insertSql_) : Prepared(updateStatement_, updateSql_);
-  for (std::size_t i = 0; i < values_.size(); ++i) s.Bind(static_cast<int>(i + 1), values_[i]);
+  for (std::size_t i = 0; i < values_.size(); ++i) s.BindKept(static_cast<int>(i + 1), values_[i]);
   if (!inserting) s.Bind(static_cast<int>(values_.size() + 1), *current_);
   connection.BeginWrite();
-  const int rc = s.Run();
+  int rc = 0;
+  try {
+    rc = s.Run();
+  } catch (...) {
+    s.Reset();  // SQLite lets go of the row's values
+    throw;
+  }
   s.Reset();
   if ((rc & 0xff) == SQLITE_CONSTRAINT) RefuseByConstraint(s.LastRefusal(), inserting ? std::nullopt : current_);
   const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(connection.Handle()) : *current_;

@@ -65,8 +65,20 @@ class TDAODataset {
 
   // For TField.
   const Value& CurrentValue(int field);
-  void StoreValue(int field, Value value);
-  void CheckEditing() const;
+  void StoreValue(int field, Value value) {
+    values_.at(static_cast<std::size_t>(field)) = std::move(value);
+    modified_ = true;
+  }
+  // A text kind's value from TEXT, in place (no conversion can fail).
+  void StoreText(int field, std::string_view text) {
+    Value& v = values_.at(static_cast<std::size_t>(field));
+    if (auto* t = std::get_if<rtl::AnsiString>(&v)) t->assign(text);
+    else v.emplace<rtl::AnsiString>(text);
+    modified_ = true;
+  }
+  void CheckEditing() const {
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) RefuseSetting();
+  }
   // "table ARTR of database C:\ORVWIN\DATA2002".
   rtl::AnsiString Label() const;
   // Reads the fields of the current row that its load left out (Wanted).
@@ -120,6 +132,7 @@ class TDAODataset {
   void Validate() const;
   // The row being posted does not fit the table (ERecordRefused).
   [[noreturn]] void RefuseRow(const rtl::AnsiString& why) const;
+  [[noreturn]] void RefuseSetting() const;
   [[noreturn]] void RefuseByConstraint(const std::string& reason, std::optional<std::int64_t> self) const;
   void Reload();
   // Keeps which fields the current row's load left out, and tells the connection.
@@ -129,22 +142,24 @@ class TDAODataset {
   TDataSetState state_ = TDataSetState::dsInactive;
   std::uint64_t fieldsStamp_ = 0;
   std::vector<std::unique_ptr<TField>> fields_;
-  // Field names without regard to the case of a to z, as CompareText compares them.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-      std::size_t h = 14695981039346656037ull;
-      for (char c : name) h = (h ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 1099511628211ull;
-      return h;
-    }
+  // The fields by name, without regard to the case of a to z as CompareText compares them: an
+  // open table with a power of two slots, at most half of them used, each holding a field's
+  // number + 1 (0: free), its name's length and first 16 characters in capitals, so that a
+  // look-up compares two words and reads no field (but for longer names). Of two fields of one
+  // name the later is found.
+  struct NameSlot {
+    std::uint64_t upper[2] = {0, 0};
+    std::uint32_t field = 0;
+    std::uint32_t length = 0;
   };
-  struct SameName {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return rtl::SameText(a, b); }
-  };
-  std::unordered_map<rtl::AnsiString, int, NameHash, SameName> fieldByName_;
+  void IndexFieldNames();
+  std::vector<NameSlot> nameSlots_;
   const TTableDef* table_ = nullptr;
   std::vector<int> tableColumns_;
+  // By field: whether it must not stay empty (null). The table's columns not shown that need
+  // a value and have no default: a new row cannot be posted.
+  std::vector<char> needsValue_;
+  std::vector<int> unshownNeeded_;
   std::string loadSql_, insertSql_, updateSql_, deleteSql_;
   mutable Statement *loadStatement_ = nullptr, *insertStatement_ = nullptr, *updateStatement_ = nullptr,
                     *deleteStatement_ = nullptr;

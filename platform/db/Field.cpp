@@ -57,6 +57,11 @@ bool TField::AsBoolean() const {
 }
 
 void TField::SetAsString(std::string_view text) {
+  if (IsTextKind(def_.kind)) {
+    owner_.CheckEditing();
+    owner_.StoreText(index_, text);
+    return;
+  }
   Writing([&] { return TextToValue(def_.kind, text); }, [&] { return rtl::AnsiString("\"").append(text).append("\""); });
 }
 void TField::SetAsCurrency(rtl::Currency value) {

@@ -8,29 +8,24 @@ namespace {
 struct KindInfo {
   TFieldKind kind;
   const char* name;
-  TStorage storage;
   const char* words;
 };
 constexpr std::array<KindInfo, 11> kKinds{{
-    {TFieldKind::fkText, "TEXT", TStorage::Text, "text"},
-    {TFieldKind::fkMemo, "MEMO", TStorage::Text, "memo"},
-    {TFieldKind::fkByte, "BYTE", TStorage::Integer, "byte"},
-    {TFieldKind::fkInteger, "INTEGER", TStorage::Integer, "integer"},
-    {TFieldKind::fkLong, "LONG", TStorage::Integer, "long integer"},
-    {TFieldKind::fkSingle, "SINGLE", TStorage::Real, "single-precision number"},
-    {TFieldKind::fkDouble, "DOUBLE", TStorage::Real, "double-precision number"},
-    {TFieldKind::fkCurrency, "CURRENCY", TStorage::Integer, "currency"},
-    {TFieldKind::fkDateTime, "DATETIME", TStorage::Real, "date-time"},
-    {TFieldKind::fkBoolean, "BOOLEAN", TStorage::Integer, "Boolean"},
-    {TFieldKind::fkAutoNumber, "AUTONUMBER", TStorage::Integer, "auto-number"},
+    {TFieldKind::fkText, "TEXT", "text"},
+    {TFieldKind::fkMemo, "MEMO", "memo"},
+    {TFieldKind::fkByte, "BYTE", "byte"},
+    {TFieldKind::fkInteger, "INTEGER", "integer"},
+    {TFieldKind::fkLong, "LONG", "long integer"},
+    {TFieldKind::fkSingle, "SINGLE", "single-precision number"},
+    {TFieldKind::fkDouble, "DOUBLE", "double-precision number"},
+    {TFieldKind::fkCurrency, "CURRENCY", "currency"},
+    {TFieldKind::fkDateTime, "DATETIME", "date-time"},
+    {TFieldKind::fkBoolean, "BOOLEAN", "Boolean"},
+    {TFieldKind::fkAutoNumber, "AUTONUMBER", "auto-number"},
 }};
 
 const KindInfo& Info(TFieldKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 }  // namespace
-
-TStorage StorageOf(TFieldKind kind) { return Info(kind).storage; }
-
-bool IsTextKind(TFieldKind kind) { return StorageOf(kind) == TStorage::Text; }
 
 bool IsIntegerKind(TFieldKind kind) {
   return StorageOf(kind) == TStorage::Integer && kind != TFieldKind::fkCurrency;

@@ -23,8 +23,17 @@ enum class TFieldKind {
 
 enum class TStorage { Text, Integer, Real };
 
-TStorage StorageOf(TFieldKind kind);
-bool IsTextKind(TFieldKind kind);
+inline TStorage StorageOf(TFieldKind kind) {
+  switch (kind) {
+    case TFieldKind::fkText:
+    case TFieldKind::fkMemo: return TStorage::Text;
+    case TFieldKind::fkSingle:
+    case TFieldKind::fkDouble:
+    case TFieldKind::fkDateTime: return TStorage::Real;
+    default: return TStorage::Integer;
+  }
+}
+inline bool IsTextKind(TFieldKind kind) { return StorageOf(kind) == TStorage::Text; }
 bool IsIntegerKind(TFieldKind kind);  // byte, integer, long, auto-number, Boolean
 
 // The words of the schema text and of our bookkeeping: "TEXT", "MEMO", "BYTE", "INTEGER",

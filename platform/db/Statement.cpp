@@ -27,6 +27,32 @@ void Statement::Bind(int index, const Value& value) {
   if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
 }
 
+void Statement::BindKept(int index, const Value& value) {
+  const auto* text = std::get_if<rtl::AnsiString>(&value);
+  if (!text) {
+    Bind(index, value);
+    return;
+  }
+  bool ascii = true;
+  for (const char c : *text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  const char* bytes = text->data();
+  std::size_t size = text->size();
+  if (!ascii) {
+    // Sized once: the buffers never move while SQLite holds them.
+    if (kept_.empty()) kept_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_)));
+    const auto slot = static_cast<std::size_t>(index - 1);
+    if (index < 1 || slot >= kept_.size()) {
+      Bind(index, value);
+      return;
+    }
+    kept_[slot] = rtl::ToUtf8(*text);
+    bytes = kept_[slot].data();
+    size = kept_[slot].size();
+  }
+  const int rc = sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(size), SQLITE_STATIC);
+  if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
+}
+
 void Statement::BindUtf8(int index, const std::string& utf8) {
   const int rc = sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
   if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/db/FieldKind.h"
 #include "platform/db/Value.h"
@@ -22,6 +23,10 @@ class Statement {
 
   // Parameters are numbered from 1.
   void Bind(int index, const Value& value);
+  // The same for a statement run again and again with every parameter bound, without a copy
+  // of SQLite's own: VALUE must stay as it is until the statement is reset. A text that is not
+  // plain ASCII is converted into a buffer the statement keeps for parameter INDEX.
+  void BindKept(int index, const Value& value);
   // A text that is UTF-8 already (a host path).
   void BindUtf8(int index, const std::string& utf8);
   // True when a row is ready; false when done. A failure raises (see Connection::Fail).
@@ -53,6 +58,7 @@ class Statement {
   std::string sql_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string lastRefusal_;
+  std::vector<std::string> kept_;  // BindKept's texts, by parameter
 };
 
 }  // namespace db

@@ -183,6 +183,19 @@ TEST_F(BulkLoad, TheIndexIsBuiltBeforeAnythingReadsThroughIt) {
   EXPECT_EQ(IntegrityOf(file), "ok");
 }
 
+TEST_F(BulkLoad, AnIndexBuildLeavesTheConnectionAsItWas) {
+  db::Connection& connection = db::DatabaseTestAccess::Link(database);
+  const std::int64_t cache = connection.PragmaValue("cache_size");
+  db::TDAOTable t;
+  OpenTable(t, database, "INVCARD", "COST");
+  Load(t);
+  EXPECT_FALSE(HasIndex("INVCARD_COST"));
+  EXPECT_EQ(Walk(t), Expected());
+  EXPECT_TRUE(HasIndex("INVCARD_COST"));
+  EXPECT_EQ(connection.PragmaValue("cache_size"), cache);
+  EXPECT_EQ(sqlite3_limit(connection.Handle(), SQLITE_LIMIT_WORKER_THREADS, -1), 0);
+}
+
 TEST_F(BulkLoad, OnlyATableFilledFromEmptyLeavesItsIndexOut) {
   db::TDAOTable items;
   OpenTable(items, database, "ITEMS");

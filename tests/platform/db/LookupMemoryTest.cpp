@@ -23,6 +23,12 @@ ROW "A1", "Apples", "kg", 12.5, "first"
 ROW "B1", "Bread", "loaf", 30, "second"
 ROW "C1", "Cheese", "kg", 250.25, "third"
 ROW "D1", "Dates", "box", 99, "fourth"
+TABLE UNITS
+FIELD CODE INTEGER
+FIELD NAME TEXT 10
+INDEX PRIMARYKEY PRIMARY ON CODE
+ROW 1, "one"
+ROW 20, "twenty"
 )";
 
 class LookupMemory : public ::testing::Test {
@@ -147,4 +153,82 @@ TEST_F(LookupMemory, FieldsNotReadYetAreReadWhenAskedForAndAnEditKeepsThemAll) {
   q.Execute(0);
   EXPECT_EQ(walker.FieldByName("UNIT").AsString(), "loaf");
   EXPECT_EQ(walker.FieldByName("DESC").AsString(), "Rye bread");
+}
+
+TEST_F(LookupMemory, AnswersFollowEveryWriterOfTheFileAndKeysOfEveryKind) {
+  for (int round = 0; round < 2; ++round)
+    for (const char* id : {"A1", "B1"}) (void)Desc(id);
+  // Another database component on the same file shares the connection: its edit of the row
+  // the table stands on, and of one it remembers, shows at the next search.
+  db::TDAODatabase second;
+  OpenDb(second, file);
+  db::TDAOTable writer;
+  OpenTable(writer, second, "INVMST", "PRIMARYKEY");
+  for (const auto& [id, desc] : {std::pair{"B1", "Brioche"}, std::pair{"A1", "Apricots"}}) {
+    ASSERT_TRUE(writer.FindKey({id}));
+    writer.Edit();
+    writer.FieldByName("DESC").SetAsString(desc);
+    writer.Post();
+  }
+  EXPECT_EQ(Desc("B1"), "Brioche");
+  EXPECT_EQ(Desc("A1"), "Apricots");
+  EXPECT_EQ(Desc("B1"), "Brioche");
+  // A text key finds without regard to case, from memory too.
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(Desc("b1"), "Brioche");
+
+  // A number key: texts of one number find the same row; one that is no number is refused
+  // each time, never remembered.
+  db::TDAOTable units;
+  OpenTable(units, database, "UNITS", "PRIMARYKEY");
+  auto name = [&](const char* code) { return units.FindKey({code}) ? units.FieldByName("NAME").AsString() : "-"; };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(name("01"), "one");
+    EXPECT_EQ(name("1"), "one");
+    EXPECT_EQ(name("20"), "twenty");
+    EXPECT_EQ(name("2"), "-");
+    EXPECT_DB_ERROR(units.FindKey({"x"}), "the key \"x\" does not fit field CODE");
+  }
+  EXPECT_EQ(StatementsFor([&] {
+              EXPECT_EQ(name("01"), "one");
+              EXPECT_EQ(name("20"), "twenty");
+            }),
+            0);
+  db::TDAOTable unitWriter;
+  OpenTable(unitWriter, second, "UNITS", "PRIMARYKEY");
+  ASSERT_TRUE(unitWriter.FindKey({"20"}));
+  unitWriter.Delete();
+  EXPECT_EQ(name("20"), "-");
+}
+
+namespace {
+int CountScans(unsigned, void* counter, void*, void* sql) {
+  if (std::string_view(static_cast<const char*>(sql)).find("NOT INDEXED") != std::string_view::npos) ++*static_cast<int*>(counter);
+  return 0;
+}
+}  // namespace
+
+TEST_F(LookupMemory, AFilteredTableOpenedAndWalkedFromItsFirstRowIsReadOnce) {
+  int scans = 0;
+  sqlite3_trace_v2(db::DatabaseTestAccess::Link(database).Handle(), SQLITE_TRACE_STMT, &CountScans, &scans);
+  db::TDAOTable kilos;
+  kilos.SetFilterWithin("UNIT", "kg,box");
+  auto walk = [&] {
+    std::string ids;
+    for (kilos.First(); !kilos.Eof(); kilos.Next()) ids += kilos.FieldByName("ID").AsString() + " ";
+    return ids;
+  };
+  OpenTable(kilos, database, "INVMST", "PRIMARYKEY");
+  EXPECT_EQ(walk(), "A1 C1 D1 ");
+  EXPECT_EQ(scans, 1);
+  // Walked again, or changed between the open and the walk: read anew.
+  EXPECT_EQ(walk(), "A1 C1 D1 ");
+  EXPECT_EQ(scans, 2);
+  kilos.Close();
+  kilos.Open();
+  db::TDAOQuery q;
+  q.SetDatabase(&database);
+  q.SQL().Add("UPDATE INVMST SET UNIT = \"kg\" WHERE ID = \"B1\"");
+  q.Execute(0);
+  EXPECT_EQ(walk(), "A1 B1 C1 D1 ");
+  EXPECT_EQ(scans, 4);
 }

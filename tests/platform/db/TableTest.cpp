@@ -29,6 +29,11 @@ INDEX BYKEY ON KEY, NO
 TABLE COUNTER
 FIELD NO AUTONUMBER
 FIELD NAME TEXT 10
+TABLE BALANCES
+FIELD OPENING_BALANCE_OF_YEAR_A CURRENCY
+FIELD OPENING_BALANCE_OF_YEAR_B CURRENCY
+FIELD B TEXT 1
+FIELD cb_ TEXT 1
 TABLE NEWDB
 FIELD TABLE TEXT 255
 FIELD FIELDNAME TEXT 255
@@ -222,6 +227,19 @@ TEST_F(Table, FieldsAreFoundByNameWithoutRegardToCase) {
   EXPECT_EQ(&t.FieldByName("docno"), t.FindField("DocNo"));
   EXPECT_EQ(t.FindField("NOSUCH"), nullptr);
   EXPECT_DB_ERROR(t.FieldByName("NOSUCH"), "INVCARD", "NOSUCH", "not found");
+  // Every field by its own name in any case, long names too, and no name that only begins
+  // like one.
+  db::TDAOTable many;
+  Use(many, "BALANCES");
+  for (db::TDAOTable* table : {&t, &many})
+    for (int i = 0; i < table->FieldCount(); ++i) {
+      const rtl::AnsiString name = table->Fields(i).FieldName();
+      EXPECT_EQ(table->FindField(rtl::LowerCase(name)), &table->Fields(i)) << name;
+      EXPECT_EQ(table->FindField(name + "X"), nullptr) << name;
+      EXPECT_EQ(table->FindField(name.substr(0, name.size() - 1)), nullptr) << name;
+    }
+  EXPECT_EQ(many.FindField("opening_balance_of_year_b")->FieldName(), "OPENING_BALANCE_OF_YEAR_B");
+  EXPECT_EQ(many.FindField("OPENING_BALANCE_OF_YEAR_C"), nullptr);
   t.Close();
   EXPECT_DB_ERROR(t.FieldByName("DOCNO"), "INVCARD", "closed");
   db::TDAOTable missing;
