@@ -65,6 +65,10 @@ void TFieldMapPlan::Bind(const TFieldMapCells& grid, xbase::TApolloTable& dos, d
       if (source == "@AFTDISC") step.amount = TAmountRule::kAftDisc;
       if (kDerivedAmounts.find(source) != std::string_view::npos) step.derived = DerivedAmountOf(source);
     }
+    // A row that neither copies, nor sets, nor derives anything is left out of the loop.
+    if (step.rule == TMapRule::kNone && step.constant.empty() && step.constantI.empty() &&
+        step.amount == TAmountRule::kNone && step.derived == TDerivedAmount::kNone)
+      continue;
     step.target = target.FindField(step.field);
     if (!step.constantI.empty()) {
       // A text that is no whole number fails again at each record, where the row sets it.

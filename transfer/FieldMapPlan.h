@@ -76,7 +76,7 @@ class TFieldMapPlan {
     return &grid == grid_ && grid.Changes() == gridChanges_ && &dos == dos_ && dos.FieldsStamp() == dosStamp_ &&
            &target == target_ && target.FieldsStamp() == targetStamp_;
   }
-  // The rows of GRID from row 1 on, bound to DOS and TARGET.
+  // The rows of GRID from row 1 on, bound to DOS and TARGET; rows that do nothing are left out.
   void Bind(const TFieldMapCells& grid, xbase::TApolloTable& dos, db::TDAODataset& target);
   const std::vector<TMapStep>& Steps() const { return steps_; }
 

@@ -38,9 +38,12 @@ void TTransferRun::ApplyFieldMap() {
         break;
       case TMapRule::kCopy:
         switch (step.type) {
-          case 'T':
-            field().SetAsString(dos().AsString());
+          case 'T': {
+            db::TField& to = field();
+            AnsiString text;
+            to.SetAsString(dos().AsStringView(text));
             break;
+          }
           case 'C':
             Guarded([&] { field().SetAsCurrency(dos().AsCurrency()); }, [&] { field().SetAsCurrency(rtl::Currency()); });
             break;

@@ -64,15 +64,17 @@ bool TTransferRun::SkipSourceRecord(const AnsiString& dbfName) {
   const TRecordFilterRules& rules = RulesOf(dbfName).filter;
   if (rules.never) return false;
   if (rules.masterKeys) {
+    AnsiString text;
     for (const char* field : rules.keyFields)
-      if (field && ADBF->FieldByName(field).AsString().empty()) return true;
+      if (field && ADBF->FieldByName(field).AsStringView(text).empty()) return true;
     return false;
   }
   xbase::TApolloField* docno = dosFields_.Find(*ADBF, static_cast<int>(TDosField::kDocNo));
   if (!docno) return false;
-  const AnsiString number = docno->AsString();
+  AnsiString text;
+  const std::string_view number = docno->AsStringView(text);
   if (number.empty()) return true;
-  const std::string_view prefix = std::string_view(number).substr(0, 2);
+  const std::string_view prefix = number.substr(0, 2);
   for (const TRecordFilterRules::Kind& test : rules.kinds) {
     const bool passes = test.inList ? Contains(test.kind, prefix) : prefix == test.kind;
     if (!passes) return true;

@@ -63,8 +63,13 @@ void TTransferRun::CopyFileWithProgress(const AnsiString& source, const AnsiStri
     const long long size = from.Size();
     SetProgressMax(100);
     SetProgressMin(0);
+    // The bar is set when the share shown changes, not at every block.
+    int shown = -1;
     rtl::CopyBlocks(from, to, [&](long long done) {
-      SetProgressPosition(size == 0 ? 100 : static_cast<int>(done * 100 / size));
+      const int position = size == 0 ? 100 : static_cast<int>(done * 100 / size);
+      if (position == shown) return;
+      shown = position;
+      SetProgressPosition(position);
     });
     from.Close();
     to.Close();

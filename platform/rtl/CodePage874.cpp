@@ -142,17 +142,16 @@ std::string ToUtf8(std::string_view text874) {
   if (IsAscii(text874)) return std::string(text874);
   std::size_t length = 0;
   for (char c : text874) length += kUtf8Table[static_cast<unsigned char>(c)].length;
-  std::string out(length, '\0');
+  // Each byte writes its three table bytes and moves on by its length; the two spare bytes
+  // at the end take what the last one writes past it.
+  std::string out(length + 2, '\0');
   char* at = out.data();
   for (char c : text874) {
     const Utf8Of874& u = kUtf8Table[static_cast<unsigned char>(c)];
-    at[0] = u.bytes[0];
-    if (u.length > 1) {
-      at[1] = u.bytes[1];
-      if (u.length > 2) at[2] = u.bytes[2];
-    }
+    std::memcpy(at, u.bytes, 3);
     at += u.length;
   }
+  out.resize(length);
   return out;
 }
 

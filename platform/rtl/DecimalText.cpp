@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/rtl/Decimal.h"
@@ -130,6 +132,14 @@ template <DecimalSyntax::Padding padding>
 bool QuickScaled(std::string_view text, const DecimalSyntax& syntax, int decimals, std::int64_t& value) {
   const char* p = text.data();
   const char* end = p + text.size();
+  if constexpr (padding == DecimalSyntax::Padding::Blanks) {
+    // A right-aligned field: its leading blanks eight at a time.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+      std::memcpy(&word, p, 8);
+      if (word != kBlanks) break;
+    }
+  }
   while (p < end && IsPadding(*p, padding)) ++p;
   while (end > p && IsPadding(end[-1], padding)) --end;
   if (p == end) return false;
@@ -137,18 +147,22 @@ bool QuickScaled(std::string_view text, const DecimalSyntax& syntax, int decimal
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   const char* digits = p;
   while (p < end && *p == '0') ++p;
+  // A digit's value, above 9 for any other byte.
+  const auto digit = [](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; };
   std::uint64_t magnitude = 0;
-  int significant = 0;
-  for (; p < end && IsDigit(*p); ++p, ++significant) magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
-  if (significant + decimals > 18) return false;
+  const char* significant = p;
+  for (unsigned d; p < end && (d = digit(*p)) <= 9; ++p) magnitude = magnitude * 10 + d;
+  if ((p - significant) + decimals > 18) return false;
   bool any = p > digits;
   int kept = 0;
   bool up = false;
   if (p < end && *p == syntax.separator) {
     ++p;
     any = any || (p < end && IsDigit(*p));
-    for (; p < end && IsDigit(*p) && kept < decimals; ++p, ++kept)
-      magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+    const char* fraction = p;
+    const char* last = end - p > decimals ? p + decimals : end;
+    for (unsigned d; p < last && (d = digit(*p)) <= 9; ++p) magnitude = magnitude * 10 + d;
+    kept = static_cast<int>(p - fraction);
     if (p < end && IsDigit(*p)) {
       // The digits past the kept ones round, halves to even.
       const char first = *p++;
@@ -158,7 +172,11 @@ bool QuickScaled(std::string_view text, const DecimalSyntax& syntax, int decimal
     }
   }
   if (p != end || !any) return false;
-  for (; kept < decimals; ++kept) magnitude *= 10;
+  static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000};
+  if (decimals - kept < static_cast<int>(std::size(kPowers)))
+    magnitude *= kPowers[decimals - kept];
+  else
+    for (; kept < decimals; ++kept) magnitude *= 10;
   if (up) ++magnitude;
   value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   return true;

@@ -127,6 +127,12 @@ rtl::AnsiString TApolloField::AsString() const {
   }
 }
 
+std::string_view TApolloField::AsStringView(rtl::AnsiString& buffer) const {
+  if (type_ == 'C') return CharacterText(Raw());
+  buffer = AsString();
+  return buffer;
+}
+
 rtl::Currency TApolloField::AsCurrency() const {
   const std::string_view raw = Raw();
   switch (type_) {

@@ -37,6 +37,9 @@ class TApolloField {
   // C without trailing blanks; N as its number text; D in the short date format; L "T"/"F";
   // M the memo's text.
   rtl::AnsiString AsString() const;
+  // The same text without a copy for a C field: a view into the record, valid until the table
+  // moves or closes. Other kinds give AsString's text, kept in BUFFER.
+  std::string_view AsStringView(rtl::AnsiString& buffer) const;
   rtl::Currency AsCurrency() const;
   rtl::TDateTime AsDateTime() const;
   int AsInteger() const;

@@ -1,6 +1,7 @@
 #include "platform/xbase/FieldValues.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/rtl/DecimalText.h"
 
@@ -28,6 +29,12 @@ ValueStatus StatusOf(rtl::DecimalStatus s) {
 
 std::string_view CharacterText(std::string_view raw) {
   std::size_t n = raw.size();
+  // Trailing blanks eight at a time, then what is left byte by byte.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  for (std::uint64_t word; n >= 8; n -= 8) {
+    std::memcpy(&word, raw.data() + n - 8, 8);
+    if (word != kBlanks) break;
+  }
   while (n > 0 && IsPad(raw[n - 1])) --n;
   return raw.substr(0, n);
 }

@@ -20,6 +20,12 @@ TEST(CharacterField, KeepsLeadingBlanksAndBytesDropsTrailingPadding) {
       {Raw("AB\0\0\0", 5), "AB"},          // NUL padding
       {Raw("A\0B  ", 5), Raw("A\0B", 3)},  // a NUL inside stays
       {"\xB9\xD2\xC2 ", "\xB9\xD2\xC2"},
+      // Wide fields, their padding read in words of eight bytes.
+      {"SUPPLIER NO. 7" + std::string(26, ' '), "SUPPLIER NO. 7"},
+      {std::string(40, ' '), ""},
+      {"12345678" + std::string(16, ' '), "12345678"},
+      {Raw("ABCDEFGH       \0        ", 24), "ABCDEFGH"},  // a NUL among the blanks
+      {"  lead" + std::string(9, ' ') + "x" + std::string(8, ' '), "  lead" + std::string(9, ' ') + "x"},
   };
   for (const auto& c : cases) EXPECT_EQ(xbase::CharacterText(c.raw), c.text) << c.raw;
 }
@@ -38,6 +44,11 @@ TEST(NumericField, CurrencyIsReadExactlyAndRoundedHalfEven) {
       {"  -0.000150", ValueStatus::Ok, -2},
       {"0.1", ValueStatus::Ok, 1000},
       {"  .5", ValueStatus::Ok, 5000},
+      // Wide fields, their leading blanks read in words of eight bytes.
+      {"                 1500.5", ValueStatus::Ok, 15005000},
+      {Raw("        \0       -12.25", 22), ValueStatus::Ok, -122500},
+      {"                       7", ValueStatus::Ok, 70000},
+      {"                 0.12345", ValueStatus::Ok, 1234},
       {"  7.", ValueStatus::Ok, 70000},
       {"+3", ValueStatus::Ok, 30000},
       {"1.00000000000000000000000001", ValueStatus::Ok, 10000},

@@ -176,6 +176,24 @@ TEST_F(FixtureTables, ValuesInOtherKinds) {
   EXPECT_EQ(t->FieldByName("OPENED").AsDateTime(), 0);
 }
 
+TEST_F(FixtureTables, TextViewsReadAsTheTexts) {
+  // Every field of every record, character fields as views into the record, the other kinds
+  // (numbers, dates, logical values, memos) through the buffer.
+  for (const char* name : {"CUST", "DOCS", "NOTES"}) {
+    SCOPED_TRACE(name);
+    auto t = OpenTable(name);
+    for (t->First(); !t->Eof(); t->Next()) {
+      for (int i = 0; i < t->FieldCount(); ++i) {
+        const TApolloField& f = t->Fields(i);
+        rtl::AnsiString buffer;
+        const std::string_view view = f.AsStringView(buffer);
+        EXPECT_EQ(view, f.AsString()) << f.FieldName() << " of record " << t->RecNo();
+        if (f.DataType() == 'C') EXPECT_TRUE(buffer.empty()) << f.FieldName();
+      }
+    }
+  }
+}
+
 TEST_F(FixtureTables, FieldsByNameWithoutRegardToCase) {
   auto t = OpenTable("DOCS");
   EXPECT_EQ(&t->FieldByName("docno"), &t->FieldByName("DOCNO"));
