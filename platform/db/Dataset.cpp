@@ -157,24 +157,18 @@ bool TDAODataset::LoadShownRow(std::int64_t rowid, std::vector<Value>& values, s
   return LoadRow(rowid, values);
 }
 
+// The row is read into the buffers the last one used: moving from row to row allocates
+// nothing once they have grown.
 void TDAODataset::GoTo(std::optional<std::int64_t> rowid) {
-  KeepMissing({});
-  if (!rowid) {
+  shownMissing_.clear();
+  if (!rowid || !LoadShownRow(*rowid, values_, shownMissing_)) {
+    KeepMissing({});
     current_.reset();
     values_.assign(fields_.size(), Value{});
     eof_ = true;
     return;
   }
-  std::vector<Value> values;
-  std::vector<char> missing;
-  if (!LoadShownRow(*rowid, values, missing)) {
-    current_.reset();
-    values_.assign(fields_.size(), Value{});
-    eof_ = true;
-    return;
-  }
-  values_ = std::move(values);
-  KeepMissing(std::move(missing));
+  KeepMissingFrom(shownMissing_);
   current_ = rowid;
   eof_ = false;
   loadedChange_ = table_ ? Stamp() : 0;
@@ -192,9 +186,12 @@ void TDAODataset::Reload() {
   loadedChange_ = Stamp();
 }
 
-void TDAODataset::KeepMissing(std::vector<char> missing) {
+void TDAODataset::KeepMissing(std::vector<char> missing) { KeepMissingFrom(missing); }
+
+void TDAODataset::KeepMissingFrom(std::vector<char>& missing) {
   const bool part = std::find(missing.begin(), missing.end(), 1) != missing.end();
-  missing_ = part ? std::move(missing) : std::vector<char>{};
+  if (part) missing_.swap(missing);
+  else missing_.clear();
   if (part == (partOn_ != nullptr)) return;
   if (part) {
     partOn_ = &Link();
@@ -481,7 +478,7 @@ void TDAODataset::Post() {
     s.Reset();  // SQLite lets go of the row's values
     throw;
   }
-  s.Reset();
+  // Run has reset the statement; the next post binds every parameter again.
   if ((rc & 0xff) == SQLITE_CONSTRAINT) RefuseByConstraint(s.LastRefusal(), inserting ? std::nullopt : current_);
   const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(connection.Handle()) : *current_;
   connection.EndWrite(table_);

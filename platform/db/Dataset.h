@@ -137,6 +137,8 @@ class TDAODataset {
   void Reload();
   // Keeps which fields the current row's load left out, and tells the connection.
   void KeepMissing(std::vector<char> missing);
+  // The same, taking MISSING's contents (MISSING is left with the old ones).
+  void KeepMissingFrom(std::vector<char>& missing);
 
   TDAODatabase* database_ = nullptr;
   TDataSetState state_ = TDataSetState::dsInactive;
@@ -165,6 +167,7 @@ class TDAODataset {
                     *deleteStatement_ = nullptr;
   std::vector<Value> values_;
   std::vector<char> missing_;
+  std::vector<char> shownMissing_;  // GoTo's buffer for the next row's
   Connection* partOn_ = nullptr;  // the connection told of the fields left out
   std::vector<char> wanted_;
   std::uint64_t wantedChanges_ = 0;
