@@ -102,7 +102,7 @@ void TDAOTable::ForgetSearches() {
   StopWalk();
   ForgetAnswers();
   seekRowid_.reset();
-  seekFields_.reset();
+  seekHasFields_ = false;
   seekMissing_.clear();
 }
 
@@ -261,12 +261,17 @@ std::int64_t TDAOTable::TakeRow(const Statement& s) {
   for (std::size_t k = 0; k < keyColumns_.size(); ++k) seekKey_[k] = s.ValueAt(static_cast<int>(k + 1));
   const int first = static_cast<int>(keyColumns_.size()) + 1;
   const auto n = static_cast<std::size_t>(FieldCount());
-  seekFields_.emplace(n);
+  seekFields_.resize(n);
+  seekHasFields_ = true;
   seekMissing_.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const int field = static_cast<int>(i);
-    if (Wanted(field)) (*seekFields_)[i] = s.ValueAt(first + field, StorageOf(Fields(field).DataType()));
-    else seekMissing_[i] = 1;
+    if (Wanted(field)) {
+      seekFields_[i] = s.ValueAt(first + field, StorageOf(Fields(field).DataType()));
+    } else {
+      seekFields_[i] = Value{};
+      seekMissing_[i] = 1;
+    }
   }
   seekStamp_ = Stamp();
   return *seekRowid_;
@@ -279,20 +284,21 @@ bool TDAOTable::WalkStandsOn(std::int64_t rowid) const {
 void TDAOTable::StopWalk() { walk_.reset(); }
 
 bool TDAOTable::LoadRow(std::int64_t rowid, std::vector<Value>& values) {
-  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Stamp() ||
+  if (!seekHasFields_ || seekRowid_ != rowid || seekStamp_ != Stamp() ||
       std::find(seekMissing_.begin(), seekMissing_.end(), 1) != seekMissing_.end())
     return TDAODataset::LoadRow(rowid, values);
-  values = std::move(*seekFields_);
-  seekFields_.reset();
+  // Swapped, not moved: the buffers go back and forth between the two without allocations.
+  values.swap(seekFields_);
+  seekHasFields_ = false;
   return true;
 }
 
 bool TDAOTable::LoadShownRow(std::int64_t rowid, std::vector<Value>& values, std::vector<char>& missing) {
-  if (!seekFields_ || seekRowid_ != rowid || seekStamp_ != Stamp())
+  if (!seekHasFields_ || seekRowid_ != rowid || seekStamp_ != Stamp())
     return TDAODataset::LoadShownRow(rowid, values, missing);
-  values = std::move(*seekFields_);
-  missing = std::move(seekMissing_);
-  seekFields_.reset();
+  values.swap(seekFields_);
+  missing.swap(seekMissing_);
+  seekHasFields_ = false;
   seekMissing_.clear();
   return true;
 }
@@ -322,10 +328,10 @@ void TDAOTable::Remember(const std::string& search, std::optional<std::int64_t> 
   answer.rowid = rowid;
   answer.eof = eof;
   std::size_t bytes = search.size() + sizeof(Answer) + 64;
-  if (rowid && !eof && seekRowid_ == rowid && seekFields_) {
+  if (rowid && !eof && seekRowid_ == rowid && seekHasFields_) {
     answer.key = seekKey_;
-    for (std::size_t i = 0; i < seekFields_->size(); ++i)
-      if (!seekMissing_[i]) answer.shown.push_back((*seekFields_)[i]);
+    for (std::size_t i = 0; i < seekFields_.size(); ++i)
+      if (!seekMissing_[i]) answer.shown.push_back(seekFields_[i]);
     for (const Value& v : answer.key) bytes += BytesOf(v);
     for (const Value& v : answer.shown) bytes += BytesOf(v);
   }
@@ -350,13 +356,17 @@ void TDAOTable::StandOn(const Answer& answer) {
   const auto n = static_cast<std::size_t>(FieldCount());
   seekRowid_ = answer.rowid;
   seekKey_ = answer.key;
-  seekFields_.emplace(n);
+  seekFields_.resize(n);
+  seekHasFields_ = true;
   seekMissing_.assign(n, 1);
   std::size_t next = 0;
-  for (std::size_t i = 0; i < n && next < answer.shown.size(); ++i) {
-    if (!Wanted(static_cast<int>(i))) continue;
-    (*seekFields_)[i] = answer.shown[next++];
-    seekMissing_[i] = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (next < answer.shown.size() && Wanted(static_cast<int>(i))) {
+      seekFields_[i] = answer.shown[next++];
+      seekMissing_[i] = 0;
+    } else {
+      seekFields_[i] = Value{};
+    }
   }
   seekStamp_ = answersStamp_;
 }

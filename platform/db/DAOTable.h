@@ -109,7 +109,8 @@ class TDAOTable : public TDAODataset {
   std::vector<Value> positionKey_;
   std::optional<std::int64_t> seekRowid_;
   std::vector<Value> seekKey_;
-  std::optional<std::vector<Value>> seekFields_;
+  std::vector<Value> seekFields_;  // valid while seekHasFields_
+  bool seekHasFields_ = false;
   std::vector<char> seekMissing_;
   std::uint64_t seekStamp_ = 0;
   // Prepared look-ups by shape: (equal columns, after, next column null); key and last row.

@@ -114,9 +114,22 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
   updateSql_ = "UPDATE " + t + " SET " + sets + " WHERE rowid = ?" + last;
   deleteSql_ = "DELETE FROM " + t + " WHERE rowid = ?1";
   needsValue_.clear();
-  for (int column : tableColumns)
-    needsValue_.push_back(table.columns[static_cast<std::size_t>(column)].kind != TFieldKind::fkAutoNumber &&
-                          table.NeedsValue(column));
+  fits_.clear();
+  for (int column : tableColumns) {
+    const TColumnDef& c = table.columns[static_cast<std::size_t>(column)];
+    needsValue_.push_back(c.kind != TFieldKind::fkAutoNumber && table.NeedsValue(column));
+    Fit fit;
+    fit.width = c.kind == TFieldKind::fkText ? static_cast<std::size_t>(c.width) : SIZE_MAX;
+    switch (c.kind) {
+      case TFieldKind::fkByte: fit.low = 0, fit.high = 255; break;
+      case TFieldKind::fkInteger: fit.low = -32768, fit.high = 32767; break;
+      case TFieldKind::fkLong:
+      case TFieldKind::fkAutoNumber: fit.low = INT32_MIN, fit.high = INT32_MAX; break;
+      case TFieldKind::fkBoolean: fit.low = 0, fit.high = 1; break;
+      default: break;
+    }
+    fits_.push_back(fit);
+  }
   unshownNeeded_.clear();
   for (std::size_t column = 0; column < table.columns.size(); ++column) {
     if (std::find(tableColumns.begin(), tableColumns.end(), static_cast<int>(column)) != tableColumns.end()) continue;
@@ -157,24 +170,18 @@ bool TDAODataset::LoadShownRow(std::int64_t rowid, std::vector<Value>& values, s
   return LoadRow(rowid, values);
 }
 
+// The row is read into the buffers the last one used: moving from row to row allocates
+// nothing once they have grown.
 void TDAODataset::GoTo(std::optional<std::int64_t> rowid) {
-  KeepMissing({});
-  if (!rowid) {
+  shownMissing_.clear();
+  if (!rowid || !LoadShownRow(*rowid, values_, shownMissing_)) {
+    KeepMissing({});
     current_.reset();
     values_.assign(fields_.size(), Value{});
     eof_ = true;
     return;
   }
-  std::vector<Value> values;
-  std::vector<char> missing;
-  if (!LoadShownRow(*rowid, values, missing)) {
-    current_.reset();
-    values_.assign(fields_.size(), Value{});
-    eof_ = true;
-    return;
-  }
-  values_ = std::move(values);
-  KeepMissing(std::move(missing));
+  KeepMissingFrom(shownMissing_);
   current_ = rowid;
   eof_ = false;
   loadedChange_ = table_ ? Stamp() : 0;
@@ -192,9 +199,12 @@ void TDAODataset::Reload() {
   loadedChange_ = Stamp();
 }
 
-void TDAODataset::KeepMissing(std::vector<char> missing) {
+void TDAODataset::KeepMissing(std::vector<char> missing) { KeepMissingFrom(missing); }
+
+void TDAODataset::KeepMissingFrom(std::vector<char>& missing) {
   const bool part = std::find(missing.begin(), missing.end(), 1) != missing.end();
-  missing_ = part ? std::move(missing) : std::vector<char>{};
+  if (part) missing_.swap(missing);
+  else missing_.clear();
   if (part == (partOn_ != nullptr)) return;
   if (part) {
     partOn_ = &Link();
@@ -420,9 +430,20 @@ bool TDAODataset::BringRowToStorage() {
 
 void TDAODataset::Validate() const {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    // An empty field that may stay empty fits; anything else the table's rules look at.
-    if (IsNull(values_[i]) && !needsValue_[i]) continue;
-    if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], values_[i])) RefuseRow(*problem);
+    // An empty field that may stay empty fits, and so does a value within its field's width
+    // or range; anything else the table's rules look at (and word what is wrong).
+    const Value& v = values_[i];
+    const Fit& fit = fits_[i];
+    if (IsNull(v)) {
+      if (!needsValue_[i]) continue;
+    } else if (const auto* n = std::get_if<std::int64_t>(&v)) {
+      if (*n >= fit.low && *n <= fit.high) continue;
+    } else if (const auto* t = std::get_if<rtl::AnsiString>(&v)) {
+      if (t->size() <= fit.width) continue;
+    } else {
+      continue;
+    }
+    if (auto problem = ColumnValueProblem(*table_, tableColumns_[i], v)) RefuseRow(*problem);
   }
   if (state_ != TDataSetState::dsInsert) return;
   for (int column : unshownNeeded_) RefuseRow("field " + table_->columns[static_cast<std::size_t>(column)].name + " needs a value");
@@ -481,7 +502,7 @@ void TDAODataset::Post() {
     s.Reset();  // SQLite lets go of the row's values
     throw;
   }
-  s.Reset();
+  // Run has reset the statement; the next post binds every parameter again.
   if ((rc & 0xff) == SQLITE_CONSTRAINT) RefuseByConstraint(s.LastRefusal(), inserting ? std::nullopt : current_);
   const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(connection.Handle()) : *current_;
   connection.EndWrite(table_);

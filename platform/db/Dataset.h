@@ -6,6 +6,7 @@
 // and leaves the row in edit so that Cancel works; any other failure of a post is a plain
 // database error. Rows changed by other components are read afresh before a field of the
 // current row is read.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -137,6 +138,8 @@ class TDAODataset {
   void Reload();
   // Keeps which fields the current row's load left out, and tells the connection.
   void KeepMissing(std::vector<char> missing);
+  // The same, taking MISSING's contents (MISSING is left with the old ones).
+  void KeepMissingFrom(std::vector<char>& missing);
 
   TDAODatabase* database_ = nullptr;
   TDataSetState state_ = TDataSetState::dsInactive;
@@ -159,12 +162,20 @@ class TDAODataset {
   // By field: whether it must not stay empty (null). The table's columns not shown that need
   // a value and have no default: a new row cannot be posted.
   std::vector<char> needsValue_;
+  // By field: the widest text and the range of whole numbers that surely fit its column (the
+  // table's rules word whatever lies outside).
+  struct Fit {
+    std::size_t width = SIZE_MAX;
+    std::int64_t low = INT64_MIN, high = INT64_MAX;
+  };
+  std::vector<Fit> fits_;
   std::vector<int> unshownNeeded_;
   std::string loadSql_, insertSql_, updateSql_, deleteSql_;
   mutable Statement *loadStatement_ = nullptr, *insertStatement_ = nullptr, *updateStatement_ = nullptr,
                     *deleteStatement_ = nullptr;
   std::vector<Value> values_;
   std::vector<char> missing_;
+  std::vector<char> shownMissing_;  // GoTo's buffer for the next row's
   Connection* partOn_ = nullptr;  // the connection told of the fields left out
   std::vector<char> wanted_;
   std::uint64_t wantedChanges_ = 0;

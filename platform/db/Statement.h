@@ -24,8 +24,9 @@ class Statement {
   // Parameters are numbered from 1.
   void Bind(int index, const Value& value);
   // The same for a statement run again and again with every parameter bound, without a copy
-  // of SQLite's own: VALUE must stay as it is until the statement is reset. A text that is not
-  // plain ASCII is converted into a buffer the statement keeps for parameter INDEX.
+  // of SQLite's own: VALUE must stay as it is until the statement has run and is reset or bound
+  // again. A text that is not plain ASCII is converted into a buffer the statement keeps for
+  // parameter INDEX.
   void BindKept(int index, const Value& value);
   // A text that is UTF-8 already (a host path).
   void BindUtf8(int index, const std::string& utf8);

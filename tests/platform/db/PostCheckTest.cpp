@@ -155,3 +155,70 @@ TEST_F(PostCheck, ValuesOutsideTheirFieldsStorageAreLeftToSqlitesChecks) {
   }
   EXPECT_EQ(Ask(file, "PRAGMA integrity_check"), "ok");
 }
+
+// Posts one after another on the statements of the table, which keep their bindings from
+// post to post: each row gets its own values, through two components sharing them, past a
+// refused row and an edit, Thai texts of different lengths included.
+TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
+  Open();
+  db::TDAOTable other;
+  OpenTable(other, database, "KINDS");
+  struct Row {
+    db::TDAOTable* table;
+    const char* name;   // "!": a name too wide, the row is refused
+    const char* shorts;  // "": left empty
+    const char* rate;
+    const char* amount;
+    const char* note;  // UTF-8; "": left empty
+  };
+  const Row rows[] = {
+      {&t, "A", "5", "1.5", "2", "ราคาสินค้าคงเหลือ"}, {&t, "B", "5", "1.5", "2", "ก"},
+      {&other, "C", "5", "1.5", "2", "abc"},         {&t, "D", "", "1.5", "0", ""},
+      {&t, "!", "6", "2.5", "3", "ขาย"},             {&t, "E", "6", "2.5", "3", "ขายเชื่อ"},
+      {&other, "F", "", "0", "0", "ซื้อ"},            {&t, "G", "0", "0", "0", ""},
+      {&t, "H", "0", "-1.5", "-2", "รับคืน"},        {&other, "I", "7", "1.5", "2", "x"},
+  };
+  for (const Row& r : rows) {
+    r.table->Append();
+    r.table->FieldByName("NAME").SetAsString(std::string(r.name) == "!" ? "TOOWIDE" : r.name);
+    if (*r.shorts) r.table->FieldByName("SHORT").SetAsString(r.shorts);
+    r.table->FieldByName("RATE").SetAsString(r.rate);
+    r.table->FieldByName("AMOUNT").SetAsString(r.amount);
+    if (*r.note) r.table->FieldByName("NOTE").SetAsString(rtl::FromUtf8(r.note));
+    try {
+      r.table->Post();
+    } catch (const db::ERecordRefused&) {
+      r.table->Cancel();
+    }
+  }
+  // An edit between the appends, with the numbers of the last row.
+  t.First();
+  t.Edit();
+  t.FieldByName("SHORT").SetAsString("7");
+  t.FieldByName("RATE").SetAsString("1.5");
+  t.Post();
+  t.Append();
+  t.FieldByName("NAME").SetAsString("J");
+  t.FieldByName("SHORT").SetAsString("7");
+  t.FieldByName("RATE").SetAsString("1.5");
+  t.FieldByName("AMOUNT").SetAsString("2");
+  // Every byte but the zero, read back as it was posted.
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+  t.FieldByName("NOTE").SetAsString(bytes);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("NOTE").AsString(), bytes);
+  database.Close();
+  EXPECT_EQ(Ask(file, "SELECT group_concat(ifnull(NOTE, '-'), '|') FROM (SELECT * FROM KINDS WHERE NAME <> 'J' ORDER BY rowid)"),
+            "ราคาสินค้าคงเหลือ|ก|abc|-|ขายเชื่อ|ซื้อ|-|รับคืน|x");
+  EXPECT_EQ(Ask(file, "SELECT NOTE FROM KINDS WHERE NAME = 'J'"), rtl::ToUtf8(bytes));
+  OpenDb(database, file);
+  OpenTable(t, database, "KINDS");
+  for (t.First(); !t.Eof() && t.FieldByName("NAME").AsString() != "J";) t.Next();
+  EXPECT_EQ(t.FieldByName("NOTE").AsString(), bytes);
+  database.Close();
+  EXPECT_EQ(Ask(file, "SELECT group_concat(NAME || ':' || ifnull(SHORT, '-') || ':' || RATE || ':' || ifnull(AMOUNT, '-'), ' ') "
+                      "FROM (SELECT * FROM KINDS ORDER BY rowid)"),
+            "A:7:1.5:20000 B:5:1.5:20000 C:5:1.5:20000 D:-:1.5:0 E:6:2.5:30000 F:-:0.0:0 G:0:0.0:0 "
+            "H:0:-1.5:-20000 I:7:1.5:20000 J:7:1.5:20000");
+}
