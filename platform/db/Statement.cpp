@@ -5,37 +5,6 @@
 
 namespace db {
 
-namespace {
-
-// The UTF-8 form of each 874 byte, its length in the last of the four bytes.
-struct Utf8Of874 {
-  char bytes[256][4];
-  Utf8Of874() {
-    for (int b = 0; b < 256; ++b) {
-      const std::string utf8 = rtl::ToUtf8(std::string(1, static_cast<char>(b)));
-      for (std::size_t i = 0; i < 3; ++i) bytes[b][i] = i < utf8.size() ? utf8[i] : 0;
-      bytes[b][3] = static_cast<char>(utf8.size());
-    }
-  }
-};
-
-// TEXT874 in UTF-8 into OUT, in the room OUT has from before.
-void ToUtf8Into(std::string_view text874, std::string& out) {
-  static const Utf8Of874 table;
-  out.resize(3 * text874.size());
-  char* o = out.data();
-  for (const char c : text874) {
-    const char* u = table.bytes[static_cast<unsigned char>(c)];
-    o[0] = u[0];
-    o[1] = u[1];
-    o[2] = u[2];
-    o += static_cast<unsigned char>(u[3]);
-  }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-}
-
-}  // namespace
-
 Statement::Statement(Connection& connection, const std::string& sql) : connection_(connection), sql_(sql) {
   if (sqlite3_prepare_v2(connection.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
     connection.Fail(sqlite3_errcode(connection.Handle()), "cannot prepare a statement");
@@ -76,7 +45,7 @@ void Statement::BindKept(int index, const Value& value) {
       Bind(index, value);
       return;
     }
-    ToUtf8Into(*text, kept_[slot]);
+    rtl::ToUtf8Into(*text, kept_[slot]);
     bytes = kept_[slot].data();
     size = kept_[slot].size();
   }

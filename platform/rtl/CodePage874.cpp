@@ -138,13 +138,16 @@ constexpr std::array<Utf8Of874, 256> kUtf8Table = BuildUtf8Table();
 
 char32_t CodePointOf874(unsigned char byte) { return kTable[byte]; }
 
-std::string ToUtf8(std::string_view text874) {
-  if (IsAscii(text874)) return std::string(text874);
+void ToUtf8Into(std::string_view text874, std::string& out) {
+  if (IsAscii(text874)) {
+    out.assign(text874);
+    return;
+  }
   std::size_t length = 0;
   for (char c : text874) length += kUtf8Table[static_cast<unsigned char>(c)].length;
   // Each byte writes its three table bytes and moves on by its length; the two spare bytes
   // at the end take what the last one writes past it.
-  std::string out(length + 2, '\0');
+  out.resize(length + 2);
   char* at = out.data();
   for (char c : text874) {
     const Utf8Of874& u = kUtf8Table[static_cast<unsigned char>(c)];
@@ -152,6 +155,11 @@ std::string ToUtf8(std::string_view text874) {
     at += u.length;
   }
   out.resize(length);
+}
+
+std::string ToUtf8(std::string_view text874) {
+  std::string out;
+  ToUtf8Into(text874, out);
   return out;
 }
 

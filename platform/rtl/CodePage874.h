@@ -11,6 +11,8 @@ namespace rtl {
 char32_t CodePointOf874(unsigned char byte);
 
 std::string ToUtf8(std::string_view text874);
+// The same into OUT, reusing the room it has.
+void ToUtf8Into(std::string_view text874, std::string& out);
 
 // Characters without an 874 byte, and malformed UTF-8 (overlong forms, surrogates and values
 // above U+10FFFF included), become '?'.
