@@ -137,9 +137,22 @@ void TDAOTable::ChooseIndex() {
     const std::string f = QuoteName(c.name);
     filter_ = f + " <> '' AND instr(" + SqlLiteral(Value(filterText_)) + ", " + f + ") > 0";
   }
-  rowSelect_ = "SELECT " + keySelect_;
-  for (int c : TableColumns()) rowSelect_ += ", " + QuoteName(table.columns[static_cast<std::size_t>(c)].name);
-  rowSelect_ += " FROM " + QuoteName(table.name);
+  walkSelect_ = RowSelect(false, walkAt_);
+  seekSelect_.clear();
+}
+
+std::string TDAOTable::RowSelect(bool wantedOnly, std::vector<int>& at) const {
+  const TTableDef& table = *Table();
+  std::string sql = "SELECT " + keySelect_;
+  at.assign(static_cast<std::size_t>(FieldCount()), 0);
+  int column = static_cast<int>(keyColumns_.size()) + 1;
+  for (int field = 0; field < FieldCount(); ++field) {
+    if (wantedOnly && !Wanted(field)) continue;
+    const auto c = static_cast<std::size_t>(TableColumns()[static_cast<std::size_t>(field)]);
+    sql += ", " + QuoteName(table.columns[c].name);
+    at[static_cast<std::size_t>(field)] = column++;
+  }
+  return sql + " FROM " + QuoteName(table.name);
 }
 
 void TDAOTable::Positioned(std::int64_t rowid) {
@@ -166,6 +179,12 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
                                             std::optional<std::int64_t> afterRowid) {
   const TTableDef& table = *Table();
   NeedIndex();
+  // A field read since the statements were prepared: they are prepared again to select it.
+  if (seekSelect_.empty() || seekWanted_ != WantedChanges()) {
+    seekSelect_ = RowSelect(true, seekAt_);
+    seekWanted_ = WantedChanges();
+    seekStatements_.clear();
+  }
   const bool nextIsNull = after && equal < keyColumns_.size() && IsNull(key[equal]);
   const int shape = static_cast<int>(equal) * 4 + (after ? 2 : 0) + (nextIsNull ? 1 : 0);
   Statement*& slot = seekStatements_[shape];
@@ -187,7 +206,7 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
       where += (where.empty() ? "" : " AND ") + cond;
     }
     if (!filter_.empty()) where = where.empty() ? filter_ : where + " AND " + filter_;
-    Prepared(slot, rowSelect_ + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy_ + " LIMIT 1");
+    Prepared(slot, seekSelect_ + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " + orderBy_ + " LIMIT 1");
   }
   Statement& s = Prepared(slot, "");
   int bound = 0;
@@ -197,7 +216,7 @@ std::optional<std::int64_t> TDAOTable::Seek(const std::vector<Value>& key, std::
     else if (!nextIsNull) s.Bind(++bound, key[equal]);
   }
   std::optional<std::int64_t> found;
-  if (s.Step()) found = TakeRow(s);
+  if (s.Step()) found = TakeRow(s, seekAt_);
   s.Reset();
   return found;
 }
@@ -217,19 +236,19 @@ std::optional<std::int64_t> TDAOTable::StartWalk() {
   walkRows_ = 0;
   if (!filter_.empty()) {
     // The rows that pass, from one scan, sorted.
-    walk_ = std::make_unique<Statement>(connection, rowSelect_ + " NOT INDEXED WHERE " + filter_ + " ORDER BY " + orderBy_);
+    walk_ = std::make_unique<Statement>(connection, walkSelect_ + " NOT INDEXED WHERE " + filter_ + " ORDER BY " + orderBy_);
     walkSorted_ = true;
     return StepWalk();
   }
   NeedIndex();
-  walk_ = std::make_unique<Statement>(connection, rowSelect_ + " ORDER BY " + orderBy_);
+  walk_ = std::make_unique<Statement>(connection, walkSelect_ + " ORDER BY " + orderBy_);
   walkSorted_ = keyColumns_.empty();
   return StepWalk();
 }
 
 void TDAOTable::SortWalk() {
   walkSorted_ = true;
-  auto sorted = std::make_unique<Statement>(Link(), rowSelect_ + " NOT INDEXED ORDER BY " + orderBy_);
+  auto sorted = std::make_unique<Statement>(Link(), walkSelect_ + " NOT INDEXED ORDER BY " + orderBy_);
   for (std::int64_t row = 0; row < walkRows_; ++row)
     if (!sorted->Step()) return;
   // Both passes give the one order of (key, rowid); the index walk goes on should they differ.
@@ -252,22 +271,21 @@ std::optional<std::int64_t> TDAOTable::StepWalk() {
     StopWalk();
     return std::nullopt;
   }
-  return TakeRow(*walk_);
+  return TakeRow(*walk_, walkAt_);
 }
 
-std::int64_t TDAOTable::TakeRow(const Statement& s) {
+std::int64_t TDAOTable::TakeRow(const Statement& s, const std::vector<int>& at) {
   seekRowid_ = s.IntAt(0);
   seekKey_.resize(keyColumns_.size());
   for (std::size_t k = 0; k < keyColumns_.size(); ++k) seekKey_[k] = s.ValueAt(static_cast<int>(k + 1));
-  const int first = static_cast<int>(keyColumns_.size()) + 1;
   const auto n = static_cast<std::size_t>(FieldCount());
   seekFields_.resize(n);
   seekHasFields_ = true;
   seekMissing_.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {
     const int field = static_cast<int>(i);
-    if (Wanted(field)) {
-      seekFields_[i] = s.ValueAt(first + field, StorageOf(Fields(field).DataType()));
+    if (at[i] && Wanted(field)) {
+      seekFields_[i] = s.ValueAt(at[i], StorageOf(Fields(field).DataType()));
     } else {
       seekFields_[i] = Value{};
       seekMissing_[i] = 1;

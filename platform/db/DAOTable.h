@@ -78,9 +78,12 @@ class TDAOTable : public TDAODataset {
   std::optional<std::int64_t> StepWalk();
   void SortWalk();
   bool WalkStandsOn(std::int64_t rowid) const;
+  // "SELECT rowid, key columns, fields FROM table" of every field or only of those wanted now,
+  // and by field the result column that holds it (0: not selected).
+  std::string RowSelect(bool wantedOnly, std::vector<int>& at) const;
   // Keeps the row a seek or walk statement stands on (rowid, key columns, and the fields read
-  // so far).
-  std::int64_t TakeRow(const Statement& s);
+  // so far that it selects, AT as RowSelect gives it); the others are left out.
+  std::int64_t TakeRow(const Statement& s, const std::vector<int>& at);
   // The answers of FindKey and FindNearest by search and key, while the table's stamp and the
   // fields read stay as they were; what a remembered row shows is kept as a seek's. The last
   // answer is always kept; others only for searches made a second time, while they fit.
@@ -101,8 +104,12 @@ class TDAOTable : public TDAODataset {
   rtl::AnsiString indexName_;
   std::vector<Declared> declared_;
   std::vector<int> keyColumns_;
-  // rowSelect_: "SELECT rowid, key columns, fields FROM table".
-  std::string keySelect_, rowSelect_, orderBy_, orderByDesc_;
+  std::string keySelect_, orderBy_, orderByDesc_;
+  // The walks select every field; the seeks only those wanted when their statements were
+  // prepared (at WantedChanges() seekWanted_; empty seekSelect_: none prepared yet).
+  std::string walkSelect_, seekSelect_;
+  std::vector<int> walkAt_, seekAt_;
+  std::uint64_t seekWanted_ = 0;
   // The filter's field and text; its condition in SQL (empty: none).
   rtl::AnsiString filterField_, filterText_;
   std::string filter_;
@@ -113,7 +120,8 @@ class TDAOTable : public TDAODataset {
   bool seekHasFields_ = false;
   std::vector<char> seekMissing_;
   std::uint64_t seekStamp_ = 0;
-  // Prepared look-ups by shape: (equal columns, after, next column null); key and last row.
+  // Prepared look-ups by shape: (equal columns, after, next column null), of seekSelect_; key
+  // and last row.
   std::map<int, Statement*> seekStatements_;
   Statement* keyStatement_ = nullptr;
   Statement* lastStatement_ = nullptr;

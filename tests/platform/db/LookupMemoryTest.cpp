@@ -2,6 +2,10 @@
 // their fields are asked for: the answers and the rows stay what SQLite holds.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include "platform/db/Connection.h"
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOQuery.h"
@@ -52,6 +56,16 @@ class LookupMemory : public ::testing::Test {
     return statements - before;
   }
   std::string Desc(const char* id) { return items.FindKey({id}) ? items.FieldByName("DESC").AsString() : "-"; }
+  // Every field of row ID as the file holds it, read by a component of its own; null shows as #.
+  std::string Whole(const char* id) {
+    db::TDAOTable check;
+    OpenTable(check, database, "INVMST", "PRIMARYKEY");
+    if (!check.FindKey({id})) return "-";
+    std::string out;
+    for (int f = 0; f < check.FieldCount(); ++f)
+      out += (f ? "|" : "") + (check.Fields(f).IsNull() ? std::string("#") : check.Fields(f).AsString());
+    return out;
+  }
 
   TempFolder dir;
   std::string file = dir.File("C.MDB");
@@ -126,12 +140,36 @@ TEST_F(LookupMemory, FieldsNotReadYetAreReadWhenAskedForAndAnEditKeepsThemAll) {
   items.Edit();
   items.FieldByName("DESC").SetAsString("Rye bread");
   items.Post();
+  EXPECT_EQ(Whole("B1"), "B1|Rye bread|loaf|30|second");
+  // So does one reached by any search or move of a component that has read nothing, or only
+  // the field it sets, or the key (the searches then read no other field).
+  const std::pair<const char*, std::function<void(db::TDAOTable&)>> moves[] = {
+      {"found", [](db::TDAOTable& t) { ASSERT_TRUE(t.FindKey({"C1"})); }},
+      {"nearest", [](db::TDAOTable& t) { t.FindNearest({"C"}); }},
+      {"next",
+       [](db::TDAOTable& t) {
+         ASSERT_TRUE(t.FindKey({"B1"}));
+         t.Next();
+       }},
+      {"memory", [](db::TDAOTable& t) {
+         for (const char* id : {"C1", "A1", "C1", "A1"}) ASSERT_TRUE(t.FindKey({id}));
+         ASSERT_TRUE(t.FindKey({"C1"}));
+       }},
+  };
+  for (const char* read : {"", "UNIT", "ID"}) {
+    for (const auto& [how, move] : moves) {
+      db::TDAOTable editor;
+      OpenTable(editor, database, "INVMST", "PRIMARYKEY");
+      if (*read) (void)editor.FieldByName(read).AsString();
+      move(editor);
+      editor.Edit();
+      editor.FieldByName("UNIT").SetAsString(how);
+      editor.Post();
+      EXPECT_EQ(Whole("C1"), "C1|Cheese|" + std::string(how) + "|250.25|third") << how << ", read " << read;
+    }
+  }
   db::TDAOTable check;
   OpenTable(check, database, "INVMST", "PRIMARYKEY");
-  ASSERT_TRUE(check.FindKey({"B1"}));
-  EXPECT_EQ(check.FieldByName("DESC").AsString() + "|" + check.FieldByName("UNIT").AsString() + "|" +
-                check.FieldByName("PRICE").AsString() + "|" + check.FieldByName("NOTE").AsString(),
-            "Rye bread|loaf|30|second");
 
   // A row deleted under a component that has read only part of it still reads whole.
   db::TDAOTable reader;
@@ -153,6 +191,84 @@ TEST_F(LookupMemory, FieldsNotReadYetAreReadWhenAskedForAndAnEditKeepsThemAll) {
   q.Execute(0);
   EXPECT_EQ(walker.FieldByName("UNIT").AsString(), "loaf");
   EXPECT_EQ(walker.FieldByName("DESC").AsString(), "Rye bread");
+}
+
+// Rows reached by each kind of move, a field read for the first time on each: it reads right
+// on that row and on every row after, for all fields and for declared ones in another order.
+TEST_F(LookupMemory, AFieldFirstReadAfterAMoveReadsRightThereAndOnTheRowsAfter) {
+  const std::map<std::string, std::map<std::string, std::string>> file = {
+      {"A1", {{"ID", "A1"}, {"DESC", "Apples"}, {"UNIT", "kg"}, {"PRICE", "12.5"}, {"NOTE", "first"}}},
+      {"B1", {{"ID", "B1"}, {"DESC", "Bread"}, {"UNIT", "loaf"}, {"PRICE", "30"}, {"NOTE", "second"}}},
+      {"C1", {{"ID", "C1"}, {"DESC", "Cheese"}, {"UNIT", "kg"}, {"PRICE", "250.25"}, {"NOTE", "third"}}},
+      {"D1", {{"ID", "D1"}, {"DESC", "Dates"}, {"UNIT", "box"}, {"PRICE", "99"}, {"NOTE", "fourth"}}},
+  };
+  const char* reads[] = {"NOTE", "ID", "PRICE", "UNIT", "DESC"};
+  struct Way {
+    const char* name;
+    const char* filter;
+    std::function<void(db::TDAOTable&)> start;
+  };
+  const Way ways[] = {
+      {"walk", "", [](db::TDAOTable& t) { t.First(); }},
+      {"found key", "", [](db::TDAOTable& t) { ASSERT_TRUE(t.FindKey({"A1"})); }},
+      {"found nearest", "", [](db::TDAOTable& t) { t.FindNearest({"A"}); }},
+      {"filtered walk", "kg,box", [](db::TDAOTable& t) { t.First(); }},
+      {"filtered, found key", "kg,box", [](db::TDAOTable& t) { ASSERT_TRUE(t.FindKey({"A1"})); }},
+  };
+  for (const bool declared : {false, true}) {
+    for (const Way& way : ways) {
+      db::TDAOTable t;
+      if (declared) {
+        t.DeclareField("PRICE", db::TFieldKind::fkCurrency);
+        t.DeclareField("NOTE", db::TFieldKind::fkMemo);
+        t.DeclareField("ID", db::TFieldKind::fkText, 10);
+        t.DeclareField("UNIT", db::TFieldKind::fkText, 10);
+      }
+      t.SetFilterWithin(way.filter[0] ? "UNIT" : "", way.filter);
+      OpenTable(t, database, "INVMST", "PRIMARYKEY");
+      way.start(t);
+      std::string got, expected;
+      for (std::size_t row = 0; !t.Eof(); ++row, t.Next()) {
+        const std::string id = t.FieldByName("ID").AsString();
+        for (std::size_t r = 0; r <= row + 1 && r < std::size(reads); ++r) {
+          if (!t.FindField(reads[r])) continue;
+          got += t.FieldByName(reads[r]).AsString() + " ";
+          expected += file.at(id).at(reads[r]) + " ";
+        }
+        got += "/ ";
+        expected += "/ ";
+      }
+      EXPECT_EQ(got, expected) << way.name << (declared ? ", declared fields" : "");
+      EXPECT_EQ(std::count(got.begin(), got.end(), '/'), *way.filter ? 3 : 4) << way.name;
+    }
+  }
+}
+
+// The answers kept before a field became wanted are not given again with it missing or
+// another field's value in its place; the answers kept after it hold it too.
+TEST_F(LookupMemory, AnswersAfterAFieldBecameWantedShowItRight) {
+  const auto price = [&](const char* id) { return items.FindKey({id}) ? items.FieldByName("PRICE").AsString() : "-"; };
+  for (int round = 0; round < 2; ++round)
+    for (const char* id : {"A1", "B1", "C1"}) (void)price(id);
+  items.FindNearest({"B5"});
+  (void)items.FieldByName("PRICE").AsString();
+  // DESC, a field before PRICE, is read for the first time.
+  ASSERT_TRUE(items.FindKey({"D1"}));
+  EXPECT_EQ(items.FieldByName("DESC").AsString(), "Dates");
+  const auto both = [&] {
+    std::string out;
+    for (const char* id : {"A1", "B1", "C1"}) {
+      EXPECT_TRUE(items.FindKey({id}));
+      out += items.FieldByName("DESC").AsString() + "/" + items.FieldByName("PRICE").AsString() + " ";
+    }
+    items.FindNearest({"B5"});
+    return out + items.FieldByName("DESC").AsString() + "/" + items.FieldByName("PRICE").AsString();
+  };
+  const std::string expected = "Apples/12.5 Bread/30 Cheese/250.25 Cheese/250.25";
+  EXPECT_EQ(both(), expected);
+  std::string again;
+  EXPECT_EQ(StatementsFor([&] { again = both(); }), 0);
+  EXPECT_EQ(again, expected);
 }
 
 TEST_F(LookupMemory, AnswersFollowEveryWriterOfTheFileAndKeysOfEveryKind) {
