@@ -502,7 +502,7 @@ void TDAODataset::Post() {
     s.Reset();  // SQLite lets go of the row's values
     throw;
   }
-  // Run has reset the statement; the next post binds every parameter again.
+  // Run has reset the statement and left its bindings: the next post binds what differs.
   if ((rc & 0xff) == SQLITE_CONSTRAINT) RefuseByConstraint(s.LastRefusal(), inserting ? std::nullopt : current_);
   const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(connection.Handle()) : *current_;
   connection.EndWrite(table_);

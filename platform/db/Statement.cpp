@@ -1,5 +1,8 @@
 #include "platform/db/Statement.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "platform/db/Connection.h"
 #include "platform/rtl/CodePage874.h"
 
@@ -12,7 +15,23 @@ Statement::Statement(Connection& connection, const std::string& sql) : connectio
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
+namespace {
+
+// Equal as SQLite would be given them: the same storage, numbers bit for bit, texts byte for byte.
+bool SameBinding(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* d = std::get_if<double>(&a)) return std::bit_cast<std::uint64_t>(*d) == std::bit_cast<std::uint64_t>(std::get<double>(b));
+  return a == b;
+}
+
+}  // namespace
+
+void Statement::Forget(int index) {
+  if (index >= 1 && static_cast<std::size_t>(index) <= kept_.size()) kept_[static_cast<std::size_t>(index - 1)].bound = false;
+}
+
 void Statement::Bind(int index, const Value& value) {
+  Forget(index);
   int rc = SQLITE_OK;
   if (IsNull(value)) {
     rc = sqlite3_bind_null(stmt_, index);
@@ -28,32 +47,40 @@ void Statement::Bind(int index, const Value& value) {
 }
 
 void Statement::BindKept(int index, const Value& value) {
-  const auto* text = std::get_if<rtl::AnsiString>(&value);
-  if (!text) {
+  // Sized once: the buffers never move while SQLite holds them.
+  if (kept_.empty()) kept_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_)));
+  const auto slot = static_cast<std::size_t>(index - 1);
+  if (index < 1 || slot >= kept_.size()) {
     Bind(index, value);
     return;
   }
-  bool ascii = true;
-  for (const char c : *text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  const char* bytes = text->data();
-  std::size_t size = text->size();
-  if (!ascii) {
-    // Sized once: the buffers never move while SQLite holds them.
-    if (kept_.empty()) kept_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_)));
-    const auto slot = static_cast<std::size_t>(index - 1);
-    if (index < 1 || slot >= kept_.size()) {
-      Bind(index, value);
-      return;
+  Kept& k = kept_[slot];
+  if (k.bound && SameBinding(k.value, value)) return;
+  k.bound = false;
+  k.value = value;
+  int rc = SQLITE_OK;
+  if (const auto* text = std::get_if<rtl::AnsiString>(&k.value)) {
+    bool ascii = true;
+    for (const char c : *text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    const std::string* bytes = text;
+    if (!ascii) {
+      rtl::ToUtf8Into(*text, k.utf8);
+      bytes = &k.utf8;
     }
-    rtl::ToUtf8Into(*text, kept_[slot]);
-    bytes = kept_[slot].data();
-    size = kept_[slot].size();
+    rc = sqlite3_bind_text(stmt_, index, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
+  } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
+    rc = sqlite3_bind_int64(stmt_, index, *i);
+  } else if (const auto* d = std::get_if<double>(&value)) {
+    rc = sqlite3_bind_double(stmt_, index, *d);
+  } else {
+    rc = sqlite3_bind_null(stmt_, index);
   }
-  const int rc = sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(size), SQLITE_STATIC);
   if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
+  k.bound = true;
 }
 
 void Statement::BindUtf8(int index, const std::string& utf8) {
+  Forget(index);
   const int rc = sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
   if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
 }
@@ -78,6 +105,7 @@ int Statement::Run() {
 void Statement::Reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+  for (Kept& k : kept_) k.bound = false;
 }
 
 int Statement::ColumnCount() const { return sqlite3_column_count(stmt_); }

@@ -23,10 +23,10 @@ class Statement {
 
   // Parameters are numbered from 1.
   void Bind(int index, const Value& value);
-  // The same for a statement run again and again with every parameter bound, without a copy
-  // of SQLite's own: VALUE must stay as it is until the statement has run and is reset or bound
-  // again. A text that is not plain ASCII is converted into a buffer the statement keeps for
-  // parameter INDEX.
+  // The same for a statement run again and again with every parameter bound: the statement
+  // keeps the value in a buffer of its own for parameter INDEX (a text that is not plain ASCII
+  // converted), and a value equal to the one kept (same storage, same value; texts byte for
+  // byte) is not bound again. Any other binding of the parameter, and Reset, forget it.
   void BindKept(int index, const Value& value);
   // A text that is UTF-8 already (a host path).
   void BindUtf8(int index, const std::string& utf8);
@@ -59,7 +59,14 @@ class Statement {
   std::string sql_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string lastRefusal_;
-  std::vector<std::string> kept_;  // BindKept's texts, by parameter
+  // What BindKept bound to one parameter; SQLite holds a text's bytes from here.
+  struct Kept {
+    bool bound = false;  // false: the parameter holds no binding of BindKept
+    Value value;         // as bound (a text in 874)
+    std::string utf8;    // a text that is not plain ASCII, converted
+  };
+  void Forget(int index);
+  std::vector<Kept> kept_;  // by parameter, sized at the first BindKept
 };
 
 }  // namespace db
