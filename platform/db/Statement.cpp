@@ -20,14 +20,16 @@ namespace {
 // Equal as SQLite would be given them: the same storage, numbers bit for bit, texts byte for byte.
 bool SameBinding(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
-  if (const auto* d = std::get_if<double>(&a)) return std::bit_cast<std::uint64_t>(*d) == std::bit_cast<std::uint64_t>(std::get<double>(b));
+  if (const auto* d = std::get_if<double>(&a))
+    return std::bit_cast<std::uint64_t>(*d) == std::bit_cast<std::uint64_t>(std::get<double>(b));
   return a == b;
 }
 
 }  // namespace
 
 void Statement::Forget(int index) {
-  if (index >= 1 && static_cast<std::size_t>(index) <= kept_.size()) kept_[static_cast<std::size_t>(index - 1)].bound = false;
+  const auto slot = static_cast<std::size_t>(index - 1);
+  if (index >= 1 && slot < kept_.size()) kept_[slot].bound = false;
 }
 
 void Statement::Bind(int index, const Value& value) {

@@ -227,8 +227,17 @@ TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
   EXPECT_EQ(Ask(file, "SELECT NOTE FROM KINDS WHERE NAME = 'J'"), rtl::ToUtf8(bytes));
   OpenDb(database, file);
   OpenTable(t, database, "KINDS");
-  for (t.First(); !t.Eof() && t.FieldByName("NAME").AsString() != "J";) t.Next();
-  EXPECT_EQ(t.FieldByName("NOTE").AsString(), bytes);
+  std::string seen;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const std::string note = t.FieldByName("NOTE").AsString();
+    seen += t.FieldByName("NAME").AsString() + ":" + t.FieldByName("SHORT").AsString() + ":" +
+            t.FieldByName("RATE").AsString() + ":" + t.FieldByName("AMOUNT").AsString() + ":" +
+            (note == bytes ? "(every byte)" : rtl::ToUtf8(note)) + " ";
+  }
+  EXPECT_EQ(seen,
+            "A:7:1.5:2:ราคาสินค้าคงเหลือ B:7:1.5:2:ก C:5:1.5:2:abc D::1.5:0: E:6:2.5:3:ขายเชื่อ F::0:0:ซื้อ G:0:0:0: "
+            "H:0:-1.5:-2:รับคืน I:7:1.5:2:x K:7:9:2:รับ L:7:9:2:รับ M::9:2:abcdef N::9:2:abc O:7:9:2:abc "
+            "J:7:1.5:2:(every byte) ");
   database.Close();
   EXPECT_EQ(Ask(file, "SELECT group_concat(NAME || ':' || ifnull(SHORT, '-') || ':' || RATE || ':' || ifnull(AMOUNT, '-'), ' ') "
                       "FROM (SELECT * FROM KINDS ORDER BY rowid)"),
@@ -251,14 +260,14 @@ TEST_F(PostCheck, KeptBindingsFollowEveryChangeOfStorageAndBytes) {
     db::Value value;
   };
   const rtl::AnsiString sale = rtl::FromUtf8("ขายเชื่อ"), saleStart = rtl::FromUtf8("ขาย");
+  const rtl::AnsiString one("1"), empty, abc("abc"), abcdef("abcdef");
   const Case cases[] = {
-      {Before::Nothing, std::int64_t{1}}, {Before::Nothing, 1.0},           {Before::Nothing, rtl::AnsiString("1")},
-      {Before::Nothing, rtl::AnsiString("1")}, {Before::Nothing, std::int64_t{1}}, {Before::Nothing, rtl::AnsiString()},
-      {Before::Nothing, db::Value{}},      {Before::Nothing, rtl::AnsiString()}, {Before::Nothing, 0.0},
-      {Before::Nothing, -0.0},             {Before::Nothing, sale},          {Before::Nothing, sale},
-      {Before::Nothing, saleStart},        {Before::Nothing, rtl::AnsiString("abcdef")},
-      {Before::Nothing, rtl::AnsiString("abc")}, {Before::OtherBind, rtl::AnsiString("abc")},
-      {Before::Reset, rtl::AnsiString("abc")},   {Before::OtherBind, saleStart},
+      {Before::Nothing, std::int64_t{1}}, {Before::Nothing, 1.0},         {Before::Nothing, one},
+      {Before::Nothing, one},             {Before::Nothing, std::int64_t{1}}, {Before::Nothing, empty},
+      {Before::Nothing, db::Value{}},     {Before::Nothing, empty},       {Before::Nothing, 0.0},
+      {Before::Nothing, -0.0},            {Before::Nothing, sale},        {Before::Nothing, sale},
+      {Before::Nothing, saleStart},       {Before::Nothing, abcdef},      {Before::Nothing, abc},
+      {Before::OtherBind, abc},           {Before::Reset, abc},           {Before::OtherBind, saleStart},
   };
   for (const Case& c : cases) {
     if (c.before == Before::OtherBind) insert.Bind(1, rtl::AnsiString("other"));
@@ -266,7 +275,8 @@ TEST_F(PostCheck, KeptBindingsFollowEveryChangeOfStorageAndBytes) {
     insert.BindKept(1, c.value);
     ASSERT_EQ(insert.Run(), SQLITE_DONE);
   }
-  db::Statement seen(connection, "SELECT group_concat(typeof(V) || ' ' || quote(V), '|') FROM (SELECT V FROM SEEN ORDER BY rowid)");
+  db::Statement seen(connection,
+                     "SELECT group_concat(typeof(V) || ' ' || quote(V), '|') FROM (SELECT V FROM SEEN ORDER BY rowid)");
   ASSERT_TRUE(seen.Step());
   EXPECT_EQ(seen.Utf8At(0),
             "integer 1|real 1.0|text '1'|text '1'|integer 1|text ''|null NULL|text ''|real 0.0|real 0.0|"
