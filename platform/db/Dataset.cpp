@@ -492,7 +492,7 @@ void TDAODataset::Post() {
   if (inserting) connection.Loads().BeforeInsert(*table_);
   connection.SetEngineChecks(!checked);
   Statement& s = inserting ? Prepared(insertStatement_, insertSql_) : Prepared(updateStatement_, updateSql_);
-  for (std::size_t i = 0; i < values_.size(); ++i) s.BindKept(static_cast<int>(i + 1), values_[i]);
+  s.BindKept(values_);
   if (!inserting) s.Bind(static_cast<int>(values_.size() + 1), *current_);
   connection.BeginWrite();
   int rc = 0;

@@ -272,7 +272,7 @@ TEST_F(PostCheck, KeptBindingsFollowEveryChangeOfStorageAndBytes) {
   for (const Case& c : cases) {
     if (c.before == Before::OtherBind) insert.Bind(1, rtl::AnsiString("other"));
     if (c.before == Before::Reset) insert.Reset();
-    insert.BindKept(1, c.value);
+    insert.BindKept({c.value});
     ASSERT_EQ(insert.Run(), SQLITE_DONE);
   }
   db::Statement seen(connection,
