@@ -492,7 +492,7 @@ void TDAODataset::Post() {
   if (inserting) connection.Loads().BeforeInsert(*table_);
   connection.SetEngineChecks(!checked);
   Statement& s = inserting ? Prepared(insertStatement_, insertSql_) : Prepared(updateStatement_, updateSql_);
-  for (std::size_t i = 0; i < values_.size(); ++i) s.BindKept(static_cast<int>(i + 1), values_[i]);
+  s.BindKept(values_);
   if (!inserting) s.Bind(static_cast<int>(values_.size() + 1), *current_);
   connection.BeginWrite();
   int rc = 0;
@@ -502,7 +502,7 @@ void TDAODataset::Post() {
     s.Reset();  // SQLite lets go of the row's values
     throw;
   }
-  // Run has reset the statement; the next post binds every parameter again.
+  // Run has reset the statement and left its bindings: the next post binds what differs.
   if ((rc & 0xff) == SQLITE_CONSTRAINT) RefuseByConstraint(s.LastRefusal(), inserting ? std::nullopt : current_);
   const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(connection.Handle()) : *current_;
   connection.EndWrite(table_);

@@ -1,5 +1,7 @@
 #include "platform/db/Statement.h"
 
+#include <algorithm>
+
 #include "platform/db/Connection.h"
 #include "platform/rtl/CodePage874.h"
 
@@ -8,11 +10,19 @@ namespace db {
 Statement::Statement(Connection& connection, const std::string& sql) : connection_(connection), sql_(sql) {
   if (sqlite3_prepare_v2(connection.Handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK)
     connection.Fail(sqlite3_errcode(connection.Handle()), "cannot prepare a statement");
+  // Sized once: the buffers never move while SQLite holds them.
+  kept_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_)));
 }
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
+void Statement::Forget(int index) {
+  const auto slot = static_cast<std::size_t>(index - 1);
+  if (slot < kept_.size()) kept_[slot].storage = kNothing;
+}
+
 void Statement::Bind(int index, const Value& value) {
+  Forget(index);
   int rc = SQLITE_OK;
   if (IsNull(value)) {
     rc = sqlite3_bind_null(stmt_, index);
@@ -27,33 +37,41 @@ void Statement::Bind(int index, const Value& value) {
   if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
 }
 
-void Statement::BindKept(int index, const Value& value) {
-  const auto* text = std::get_if<rtl::AnsiString>(&value);
-  if (!text) {
-    Bind(index, value);
-    return;
-  }
-  bool ascii = true;
-  for (const char c : *text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  const char* bytes = text->data();
-  std::size_t size = text->size();
-  if (!ascii) {
-    // Sized once: the buffers never move while SQLite holds them.
-    if (kept_.empty()) kept_.resize(static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_)));
-    const auto slot = static_cast<std::size_t>(index - 1);
-    if (index < 1 || slot >= kept_.size()) {
-      Bind(index, value);
-      return;
+void Statement::BindKept(const std::vector<Value>& values) {
+  const Value* value = values.data();
+  Kept* kept = kept_.data();
+  const std::size_t held = std::min(values.size(), kept_.size());
+  for (std::size_t i = 0; i < held; ++i)
+    if (!kept[i].Holds(value[i])) Keep(static_cast<int>(i + 1), kept[i], value[i]);
+  for (std::size_t i = held; i < values.size(); ++i) Bind(static_cast<int>(i + 1), value[i]);
+}
+
+void Statement::Keep(int index, Kept& k, const Value& value) {
+  k.storage = kNothing;
+  int rc = SQLITE_OK;
+  if (const auto* text = std::get_if<rtl::AnsiString>(&value)) {
+    k.text = *text;
+    const std::string* bytes = &k.text;
+    if (!rtl::IsAscii(k.text)) {
+      rtl::ToUtf8Into(k.text, k.utf8);
+      bytes = &k.utf8;
     }
-    rtl::ToUtf8Into(*text, kept_[slot]);
-    bytes = kept_[slot].data();
-    size = kept_[slot].size();
+    rc = sqlite3_bind_text(stmt_, index, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
+  } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    k.integer = *integer;
+    rc = sqlite3_bind_int64(stmt_, index, *integer);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    k.real = *real;
+    rc = sqlite3_bind_double(stmt_, index, *real);
+  } else {
+    rc = sqlite3_bind_null(stmt_, index);
   }
-  const int rc = sqlite3_bind_text(stmt_, index, bytes, static_cast<int>(size), SQLITE_STATIC);
   if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
+  k.storage = value.index();
 }
 
 void Statement::BindUtf8(int index, const std::string& utf8) {
+  Forget(index);
   const int rc = sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
   if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
 }
@@ -78,6 +96,7 @@ int Statement::Run() {
 void Statement::Reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+  for (Kept& k : kept_) k.storage = kNothing;
 }
 
 int Statement::ColumnCount() const { return sqlite3_column_count(stmt_); }

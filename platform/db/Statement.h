@@ -3,6 +3,8 @@
 // Texts cross the boundary as UTF-8 on the SQLite side and 874 on ours.
 #include <sqlite3.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,12 @@ class Statement {
 
   // Parameters are numbered from 1.
   void Bind(int index, const Value& value);
-  // The same for a statement run again and again with every parameter bound, without a copy
-  // of SQLite's own: VALUE must stay as it is until the statement has run and is reset or bound
-  // again. A text that is not plain ASCII is converted into a buffer the statement keeps for
-  // parameter INDEX.
-  void BindKept(int index, const Value& value);
+  // VALUES to parameters 1, 2... of a statement run again and again with every parameter bound:
+  // the statement keeps each value in a buffer of its own (a text that is not plain ASCII
+  // converted), and a value equal to the one it keeps for its parameter (same storage, same
+  // value; texts byte for byte) is not bound again. Any other binding of the parameter, and
+  // Reset, forget the value kept.
+  void BindKept(const std::vector<Value>& values);
   // A text that is UTF-8 already (a host path).
   void BindUtf8(int index, const std::string& utf8);
   // True when a row is ready; false when done. A failure raises (see Connection::Fail).
@@ -59,7 +62,28 @@ class Statement {
   std::string sql_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string lastRefusal_;
-  std::vector<std::string> kept_;  // BindKept's texts, by parameter
+  // What BindKept bound to one parameter; SQLite holds a text's bytes from here.
+  struct Kept {
+    std::size_t storage = kNothing;  // the alternative of Value bound, or kNothing
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;  // in 874
+    std::string utf8;  // the text converted, when it is not plain ASCII
+    // Equal as SQLite would be given them: the same storage, numbers bit for bit, texts byte
+    // for byte.
+    bool Holds(const Value& value) const {
+      if (storage != value.index()) return false;
+      if (const auto* i = std::get_if<std::int64_t>(&value)) return integer == *i;
+      if (const auto* t = std::get_if<rtl::AnsiString>(&value)) return text == *t;
+      if (const auto* d = std::get_if<double>(&value))
+        return std::bit_cast<std::uint64_t>(real) == std::bit_cast<std::uint64_t>(*d);
+      return true;
+    }
+  };
+  static constexpr std::size_t kNothing = std::variant_npos;
+  void Keep(int index, Kept& k, const Value& value);
+  void Forget(int index);
+  std::vector<Kept> kept_;  // by parameter
 };
 
 }  // namespace db

@@ -97,19 +97,6 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-// Plain ASCII reads the same in both encodings.
-bool IsAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (word & 0x8080808080808080ULL) return false;
-  }
-  for (; i < text.size(); ++i)
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  return true;
-}
-
 // The UTF-8 bytes of each 874 byte: its length, then up to three bytes.
 struct Utf8Of874 {
   unsigned char length;
@@ -135,6 +122,18 @@ constexpr std::array<Utf8Of874, 256> BuildUtf8Table() {
 constexpr std::array<Utf8Of874, 256> kUtf8Table = BuildUtf8Table();
 
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ULL) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
 
 char32_t CodePointOf874(unsigned char byte) { return kTable[byte]; }
 

@@ -10,6 +10,9 @@ namespace rtl {
 // The Unicode code point of one 874 byte.
 char32_t CodePointOf874(unsigned char byte);
 
+// Plain ASCII reads the same in both encodings.
+bool IsAscii(std::string_view text);
+
 std::string ToUtf8(std::string_view text874);
 // The same into OUT, reusing the room it has.
 void ToUtf8Into(std::string_view text874, std::string& out);

@@ -2,6 +2,9 @@
 // every other writer and are run again wherever a value is not in its field's storage.
 #include <sqlite3.h>
 
+#include <cmath>
+
+#include "platform/db/Connection.h"
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOQuery.h"
 #include "platform/db/DAOTable.h"
@@ -24,6 +27,7 @@ FIELD AMOUNT CURRENCY
 FIELD DAY DATETIME
 FIELD DONE BOOLEAN
 FIELD COUNT INTEGER
+INDEX BYNAME UNIQUE ON NAME
 )";
 
 // One answer of SQL from a connection of its own (as another program would open the file).
@@ -157,15 +161,16 @@ TEST_F(PostCheck, ValuesOutsideTheirFieldsStorageAreLeftToSqlitesChecks) {
 }
 
 // Posts one after another on the statements of the table, which keep their bindings from
-// post to post: each row gets its own values, through two components sharing them, past a
-// refused row and an edit, Thai texts of different lengths included.
+// post to post and bind only what changed: each row gets its own values, through two
+// components sharing them, past rows refused before and after their values were bound, edits
+// and a change of the file's layout, Thai texts of different lengths included.
 TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
   Open();
   db::TDAOTable other;
   OpenTable(other, database, "KINDS");
   struct Row {
     db::TDAOTable* table;
-    const char* name;   // "!": a name too wide, the row is refused
+    const char* name;   // "!": a name too wide, the row is refused; a name taken: refused by the index
     const char* shorts;  // "": left empty
     const char* rate;
     const char* amount;
@@ -177,6 +182,9 @@ TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
       {&t, "!", "6", "2.5", "3", "ขาย"},             {&t, "E", "6", "2.5", "3", "ขายเชื่อ"},
       {&other, "F", "", "0", "0", "ซื้อ"},            {&t, "G", "0", "0", "0", ""},
       {&t, "H", "0", "-1.5", "-2", "รับคืน"},        {&other, "I", "7", "1.5", "2", "x"},
+      {&t, "A", "7", "1.5", "2", "รับ"},             {&t, "K", "7", "9", "2", "รับ"},
+      {&t, "L", "7", "9", "2", "รับ"},               {&other, "M", "", "9", "2", "abcdef"},
+      {&t, "N", "", "9", "2", "abc"},                {&t, "O", "7", "9", "2", "abc"},
   };
   for (const Row& r : rows) {
     r.table->Append();
@@ -191,12 +199,17 @@ TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
       r.table->Cancel();
     }
   }
-  // An edit between the appends, with the numbers of the last row.
+  // Edits between the appends, of two rows with the same new numbers.
   t.First();
-  t.Edit();
-  t.FieldByName("SHORT").SetAsString("7");
-  t.FieldByName("RATE").SetAsString("1.5");
-  t.Post();
+  for (int edit = 0; edit < 2; ++edit, t.Next()) {
+    t.Edit();
+    t.FieldByName("SHORT").SetAsString("7");
+    t.FieldByName("RATE").SetAsString("1.5");
+    t.Post();
+  }
+  // SQLite prepares the statements again after a change of the file's layout.
+  db::DatabaseTestAccess::Link(database).Exec("CREATE INDEX SCRATCH ON KINDS (RATE)");
+  db::DatabaseTestAccess::Link(database).Exec("DROP INDEX SCRATCH");
   t.Append();
   t.FieldByName("NAME").SetAsString("J");
   t.FieldByName("SHORT").SetAsString("7");
@@ -210,15 +223,67 @@ TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
   EXPECT_EQ(t.FieldByName("NOTE").AsString(), bytes);
   database.Close();
   EXPECT_EQ(Ask(file, "SELECT group_concat(ifnull(NOTE, '-'), '|') FROM (SELECT * FROM KINDS WHERE NAME <> 'J' ORDER BY rowid)"),
-            "ราคาสินค้าคงเหลือ|ก|abc|-|ขายเชื่อ|ซื้อ|-|รับคืน|x");
+            "ราคาสินค้าคงเหลือ|ก|abc|-|ขายเชื่อ|ซื้อ|-|รับคืน|x|รับ|รับ|abcdef|abc|abc");
   EXPECT_EQ(Ask(file, "SELECT NOTE FROM KINDS WHERE NAME = 'J'"), rtl::ToUtf8(bytes));
   OpenDb(database, file);
   OpenTable(t, database, "KINDS");
-  for (t.First(); !t.Eof() && t.FieldByName("NAME").AsString() != "J";) t.Next();
-  EXPECT_EQ(t.FieldByName("NOTE").AsString(), bytes);
+  std::string seen;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const std::string note = t.FieldByName("NOTE").AsString();
+    seen += t.FieldByName("NAME").AsString() + ":" + t.FieldByName("SHORT").AsString() + ":" +
+            t.FieldByName("RATE").AsString() + ":" + t.FieldByName("AMOUNT").AsString() + ":" +
+            (note == bytes ? "(every byte)" : rtl::ToUtf8(note)) + " ";
+  }
+  EXPECT_EQ(seen,
+            "A:7:1.5:2:ราคาสินค้าคงเหลือ B:7:1.5:2:ก C:5:1.5:2:abc D::1.5:0: E:6:2.5:3:ขายเชื่อ F::0:0:ซื้อ G:0:0:0: "
+            "H:0:-1.5:-2:รับคืน I:7:1.5:2:x K:7:9:2:รับ L:7:9:2:รับ M::9:2:abcdef N::9:2:abc O:7:9:2:abc "
+            "J:7:1.5:2:(every byte) ");
   database.Close();
   EXPECT_EQ(Ask(file, "SELECT group_concat(NAME || ':' || ifnull(SHORT, '-') || ':' || RATE || ':' || ifnull(AMOUNT, '-'), ' ') "
                       "FROM (SELECT * FROM KINDS ORDER BY rowid)"),
-            "A:7:1.5:20000 B:5:1.5:20000 C:5:1.5:20000 D:-:1.5:0 E:6:2.5:30000 F:-:0.0:0 G:0:0.0:0 "
-            "H:0:-1.5:-20000 I:7:1.5:20000 J:7:1.5:20000");
+            "A:7:1.5:20000 B:7:1.5:20000 C:5:1.5:20000 D:-:1.5:0 E:6:2.5:30000 F:-:0.0:0 G:0:0.0:0 "
+            "H:0:-1.5:-20000 I:7:1.5:20000 K:7:9.0:20000 L:7:9.0:20000 M:-:9.0:20000 N:-:9.0:20000 "
+            "O:7:9.0:20000 J:7:1.5:20000");
+}
+
+// A value kept bound is bound again whenever it differs in the least (its storage: an empty
+// text is no NULL, 1 no 1.0 nor "1"; a number's bits; a text's bytes), and whenever the
+// parameter was given another value or the statement's bindings were cleared meanwhile.
+TEST_F(PostCheck, KeptBindingsFollowEveryChangeOfStorageAndBytes) {
+  Open();
+  db::Connection& connection = db::DatabaseTestAccess::Link(database);
+  connection.Exec("CREATE TEMP TABLE SEEN (V)");
+  db::Statement& insert = connection.Cached("INSERT INTO SEEN (V) VALUES (?1)");
+  enum class Before { Nothing, OtherBind, Reset };
+  struct Case {
+    Before before;
+    db::Value value;
+  };
+  const rtl::AnsiString sale = rtl::FromUtf8("ขายเชื่อ"), saleStart = rtl::FromUtf8("ขาย");
+  const rtl::AnsiString one("1"), empty, abc("abc"), abcdef("abcdef");
+  const Case cases[] = {
+      {Before::Nothing, std::int64_t{1}}, {Before::Nothing, 1.0},         {Before::Nothing, one},
+      {Before::Nothing, one},             {Before::Nothing, std::int64_t{1}}, {Before::Nothing, empty},
+      {Before::Nothing, db::Value{}},     {Before::Nothing, empty},       {Before::Nothing, 0.0},
+      {Before::Nothing, -0.0},            {Before::Nothing, sale},        {Before::Nothing, sale},
+      {Before::Nothing, saleStart},       {Before::Nothing, abcdef},      {Before::Nothing, abc},
+      {Before::OtherBind, abc},           {Before::Reset, abc},           {Before::OtherBind, saleStart},
+  };
+  for (const Case& c : cases) {
+    if (c.before == Before::OtherBind) insert.Bind(1, rtl::AnsiString("other"));
+    if (c.before == Before::Reset) insert.Reset();
+    insert.BindKept({c.value});
+    ASSERT_EQ(insert.Run(), SQLITE_DONE);
+  }
+  db::Statement seen(connection,
+                     "SELECT group_concat(typeof(V) || ' ' || quote(V), '|') FROM (SELECT V FROM SEEN ORDER BY rowid)");
+  ASSERT_TRUE(seen.Step());
+  EXPECT_EQ(seen.Utf8At(0),
+            "integer 1|real 1.0|text '1'|text '1'|integer 1|text ''|null NULL|text ''|real 0.0|real 0.0|"
+            "text 'ขายเชื่อ'|text 'ขายเชื่อ'|text 'ขาย'|text 'abcdef'|text 'abc'|text 'abc'|text 'abc'|text 'ขาย'");
+  seen.Reset();
+  db::Statement zero(connection, "SELECT V FROM SEEN WHERE rowid = 10");
+  ASSERT_TRUE(zero.Step());
+  EXPECT_TRUE(std::signbit(zero.RealAt(0)));  // -0.0, as bound
+  zero.Reset();
 }
