@@ -163,13 +163,10 @@ bool QuickScaled(std::string_view text, const DecimalSyntax& syntax, int decimal
     const char* last = end - p > decimals ? p + decimals : end;
     for (unsigned d; p < last && (d = digit(*p)) <= 9; ++p) magnitude = magnitude * 10 + d;
     kept = static_cast<int>(p - fraction);
-    if (p < end && IsDigit(*p)) {
-      // The digits past the kept ones round, halves to even.
-      const char first = *p++;
-      bool rest = false;
-      for (; p < end && IsDigit(*p); ++p) rest = rest || *p != '0';
-      up = first > '5' || (first == '5' && (rest || (magnitude & 1) != 0));
-    }
+    // The digits past the kept ones round, halves to even.
+    const char* rest = p;
+    while (p < end && IsDigit(*p)) ++p;
+    up = RoundsUp(std::string_view(rest, static_cast<std::size_t>(p - rest)), magnitude);
   }
   if (p != end || !any) return false;
   static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000};
