@@ -177,7 +177,7 @@ void Bind(sqlite3_stmt* insert, int slot, char type, std::string_view raw, std::
     }
     default: {
       const std::string_view bytes = xbase::CharacterText(raw);
-      if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      if (rtl::IsAscii(bytes)) {
         sqlite3_bind_text(insert, slot, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
       } else {
         text = rtl::ToUtf8(bytes);
