@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -140,26 +139,17 @@ TEST_F(Files, RenameNeverReplacesAndRefusesAFileInUse) {
 
 TEST_F(Files, AFileHeldByAnotherProcessIsInUse) {
   Write("DATA.MDB", "data");
-  int toParent[2], toChild[2];
-  ASSERT_EQ(::pipe(toParent), 0);
-  ASSERT_EQ(::pipe(toChild), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    auto lock = rtl::FileUseLock::TryAcquire(rtl::ToHostPath("C:\\DATA.MDB"), rtl::FileUseLock::Mode::Shared);
-    char c = lock ? 'y' : 'n';
-    (void)!::write(toParent[1], &c, 1);
-    (void)!::read(toChild[0], &c, 1);
-    ::_exit(0);
+  {
+    std::unique_ptr<rtl::FileUseLock> held;  // set in the child only
+    HoldingChild child([&held] {
+      held = rtl::FileUseLock::TryAcquire(rtl::ToHostPath("C:\\DATA.MDB"), rtl::FileUseLock::Mode::Shared);
+      return held != nullptr;
+    });
+    ASSERT_TRUE(child.Holds());
+    EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
+    EXPECT_FALSE(rtl::DeleteFile("C:\\DATA.MDB"));
+    EXPECT_EQ(rtl::FileUseLock::TryAcquire(rtl::ToHostPath("C:\\DATA.MDB"), rtl::FileUseLock::Mode::Exclusive), nullptr);
   }
-  char c = 0;
-  ASSERT_EQ(::read(toParent[0], &c, 1), 1);
-  ASSERT_EQ(c, 'y');
-  EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
-  EXPECT_FALSE(rtl::DeleteFile("C:\\DATA.MDB"));
-  EXPECT_EQ(rtl::FileUseLock::TryAcquire(rtl::ToHostPath("C:\\DATA.MDB"), rtl::FileUseLock::Mode::Exclusive), nullptr);
-  (void)!::write(toChild[1], "x", 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
   EXPECT_TRUE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
 }
 
