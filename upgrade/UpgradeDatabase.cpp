@@ -136,15 +136,18 @@ void TUpgradeRun::RebuildFrom(const rtl::AnsiString& oldFile) {
 // After a failure past the move aside: what was built under the company's name goes, and the
 // old file comes back there. False when the old file could not be put back.
 bool TUpgradeRun::PutOldFileBack(const rtl::AnsiString& oldFile) {
+  CloseRunDatabases();
+  if (rtl::FileExists(CompanyFileText()) && !db::TDBEngine::Instance().DeleteDatabase(CompanyFileText())) return false;
+  return rtl::RenameFile(oldFile, CompanyFileText());
+}
+
+void TUpgradeRun::CloseRunDatabases() {
   for (db::TDAODatabase* d : {&DB, &DBSTD}) {
     try {
       d->Close();
     } catch (...) {
-      // Disconnected all the same; the file it wrote is deleted next.
     }
   }
-  if (rtl::FileExists(CompanyFileText()) && !db::TDBEngine::Instance().DeleteDatabase(CompanyFileText())) return false;
-  return rtl::RenameFile(oldFile, CompanyFileText());
 }
 
 void TUpgradeRun::CompactCompanyDatabase() {

@@ -53,6 +53,8 @@ class TUpgradeRun {
   virtual void CloseWindow() = 0;
   // The folder the program works in.
   virtual rtl::AnsiString WorkingFolder() const = 0;
+  // DB and DBSTD closed, whatever a close raises (they are disconnected all the same).
+  void CloseRunDatabases();
 
  private:
   void OpenConfig();

@@ -37,12 +37,7 @@ void TUpgradeFrm::EnableCommands(bool enabled) {
 
 void TUpgradeFrm::EndFailedRun() {
   // The run's databases are released, so that another try can open them again.
-  for (db::TDAODatabase* database : {&DB, &DBSTD}) {
-    try {
-      database->Close();
-    } catch (const std::exception&) {
-    }
-  }
+  CloseRunDatabases();
   SetBusyCursor(false);
   ShowStatus("", true);
   Pg1->SetPosition(0);

@@ -21,6 +21,13 @@ constexpr std::size_t kAnswerBytes = 16 << 20;
 constexpr std::size_t kSearchedBits = 1 << 20;
 
 // A search's key as text: a tag per value, texts with their length.
+void AppendKeyText(std::string& out, std::string_view t) {
+  out += 't';
+  const std::uint32_t n = static_cast<std::uint32_t>(t.size());
+  out.append(reinterpret_cast<const char*>(&n), sizeof n);
+  out += t;
+}
+
 void AppendKeyValue(std::string& out, const Value& v) {
   if (const auto* i = std::get_if<std::int64_t>(&v)) {
     out += 'i';
@@ -29,10 +36,7 @@ void AppendKeyValue(std::string& out, const Value& v) {
     out += 'd';
     out.append(reinterpret_cast<const char*>(d), sizeof *d);
   } else if (const auto* t = std::get_if<rtl::AnsiString>(&v)) {
-    out += 't';
-    const std::uint32_t n = static_cast<std::uint32_t>(t->size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out += *t;
+    AppendKeyText(out, *t);
   } else {
     out += 'n';
   }
@@ -445,14 +449,8 @@ const std::string& TDAOTable::SearchText(char search, const std::vector<rtl::Ans
   CheckKeySize(key);
   searchText_.assign(1, search);
   for (std::size_t k = 0; k < key.size(); ++k) {
-    if (IsTextKind(Table()->columns[static_cast<std::size_t>(keyColumns_[k])].kind)) {
-      searchText_ += 't';
-      const std::uint32_t n = static_cast<std::uint32_t>(key[k].size());
-      searchText_.append(reinterpret_cast<const char*>(&n), sizeof n);
-      searchText_ += key[k];
-    } else {
-      AppendKeyValue(searchText_, KeyValue(key, k));
-    }
+    if (IsTextKind(Table()->columns[static_cast<std::size_t>(keyColumns_[k])].kind)) AppendKeyText(searchText_, key[k]);
+    else AppendKeyValue(searchText_, KeyValue(key, k));
   }
   return searchText_;
 }

@@ -120,14 +120,7 @@ void TDAODataset::DefineFields(const TTableDef& table, const std::vector<int>& t
     needsValue_.push_back(c.kind != TFieldKind::fkAutoNumber && table.NeedsValue(column));
     Fit fit;
     fit.width = c.kind == TFieldKind::fkText ? static_cast<std::size_t>(c.width) : SIZE_MAX;
-    switch (c.kind) {
-      case TFieldKind::fkByte: fit.low = 0, fit.high = 255; break;
-      case TFieldKind::fkInteger: fit.low = -32768, fit.high = 32767; break;
-      case TFieldKind::fkLong:
-      case TFieldKind::fkAutoNumber: fit.low = INT32_MIN, fit.high = INT32_MAX; break;
-      case TFieldKind::fkBoolean: fit.low = 0, fit.high = 1; break;
-      default: break;
-    }
+    fit.whole = WholeRangeOf(c.kind);
     fits_.push_back(fit);
   }
   unshownNeeded_.clear();
@@ -437,7 +430,7 @@ void TDAODataset::Validate() const {
     if (IsNull(v)) {
       if (!needsValue_[i]) continue;
     } else if (const auto* n = std::get_if<std::int64_t>(&v)) {
-      if (*n >= fit.low && *n <= fit.high) continue;
+      if (*n >= fit.whole.low && *n <= fit.whole.high) continue;
     } else if (const auto* t = std::get_if<rtl::AnsiString>(&v)) {
       if (t->size() <= fit.width) continue;
     } else {

@@ -166,7 +166,7 @@ class TDAODataset {
   // table's rules word whatever lies outside).
   struct Fit {
     std::size_t width = SIZE_MAX;
-    std::int64_t low = INT64_MIN, high = INT64_MAX;
+    TWholeRange whole;
   };
   std::vector<Fit> fits_;
   std::vector<int> unshownNeeded_;

@@ -31,6 +31,17 @@ bool IsIntegerKind(TFieldKind kind) {
   return StorageOf(kind) == TStorage::Integer && kind != TFieldKind::fkCurrency;
 }
 
+TWholeRange WholeRangeOf(TFieldKind kind) {
+  switch (kind) {
+    case TFieldKind::fkByte: return {0, 255};
+    case TFieldKind::fkInteger: return {-32768, 32767};
+    case TFieldKind::fkLong:
+    case TFieldKind::fkAutoNumber: return {INT32_MIN, INT32_MAX};
+    case TFieldKind::fkBoolean: return {0, 1};
+    default: return {};
+  }
+}
+
 const char* KindName(TFieldKind kind) { return Info(kind).name; }
 
 std::optional<TFieldKind> KindFromName(std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 // The kinds of column a company database holds, and how each is stored in SQLite.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -35,6 +36,12 @@ inline TStorage StorageOf(TFieldKind kind) {
 }
 inline bool IsTextKind(TFieldKind kind) { return StorageOf(kind) == TStorage::Text; }
 bool IsIntegerKind(TFieldKind kind);  // byte, integer, long, auto-number, Boolean
+// The whole numbers a column of KIND takes: those of its range for byte, integer, long,
+// auto-number and Boolean; any for the other kinds.
+struct TWholeRange {
+  std::int64_t low = INT64_MIN, high = INT64_MAX;
+};
+TWholeRange WholeRangeOf(TFieldKind kind);
 
 // The words of the schema text and of our bookkeeping: "TEXT", "MEMO", "BYTE", "INTEGER",
 // "LONG", "SINGLE", "DOUBLE", "CURRENCY", "DATETIME", "BOOLEAN", "AUTONUMBER".

@@ -21,20 +21,26 @@ void Statement::Forget(int index) {
   if (slot < kept_.size()) kept_[slot].storage = kNothing;
 }
 
-void Statement::Bind(int index, const Value& value) {
-  Forget(index);
+// One value to one parameter; a text as UTF8, its bytes for SQLite, which copies them or
+// (SQLITE_STATIC) reads them from where they are until the parameter is bound again.
+void Statement::BindOne(int index, const Value& value, std::string_view utf8, sqlite3_destructor_type lifetime) {
   int rc = SQLITE_OK;
-  if (IsNull(value)) {
-    rc = sqlite3_bind_null(stmt_, index);
-  } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
+  if (const auto* i = std::get_if<std::int64_t>(&value)) {
     rc = sqlite3_bind_int64(stmt_, index, *i);
   } else if (const auto* d = std::get_if<double>(&value)) {
     rc = sqlite3_bind_double(stmt_, index, *d);
+  } else if (std::holds_alternative<rtl::AnsiString>(value)) {
+    rc = sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), lifetime);
   } else {
-    const std::string utf8 = rtl::ToUtf8(std::get<rtl::AnsiString>(value));
-    rc = sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_bind_null(stmt_, index);
   }
   if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
+}
+
+void Statement::Bind(int index, const Value& value) {
+  Forget(index);
+  const auto* text = std::get_if<rtl::AnsiString>(&value);
+  BindOne(index, value, text ? rtl::ToUtf8(*text) : std::string(), SQLITE_TRANSIENT);
 }
 
 void Statement::BindKept(const std::vector<Value>& values) {
@@ -48,25 +54,20 @@ void Statement::BindKept(const std::vector<Value>& values) {
 
 void Statement::Keep(int index, Kept& k, const Value& value) {
   k.storage = kNothing;
-  int rc = SQLITE_OK;
+  std::string_view utf8;
   if (const auto* text = std::get_if<rtl::AnsiString>(&value)) {
     k.text = *text;
-    const std::string* bytes = &k.text;
+    utf8 = k.text;
     if (!rtl::IsAscii(k.text)) {
       rtl::ToUtf8Into(k.text, k.utf8);
-      bytes = &k.utf8;
+      utf8 = k.utf8;
     }
-    rc = sqlite3_bind_text(stmt_, index, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
   } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
     k.integer = *integer;
-    rc = sqlite3_bind_int64(stmt_, index, *integer);
   } else if (const auto* real = std::get_if<double>(&value)) {
     k.real = *real;
-    rc = sqlite3_bind_double(stmt_, index, *real);
-  } else {
-    rc = sqlite3_bind_null(stmt_, index);
   }
-  if (rc != SQLITE_OK) connection_.Fail(rc, "cannot pass a value to the database");
+  BindOne(index, value, utf8, SQLITE_STATIC);
   k.storage = value.index();
 }
 

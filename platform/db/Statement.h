@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/FieldKind.h"
@@ -81,6 +82,7 @@ class Statement {
     }
   };
   static constexpr std::size_t kNothing = std::variant_npos;
+  void BindOne(int index, const Value& value, std::string_view utf8, sqlite3_destructor_type lifetime);
   void Keep(int index, Kept& k, const Value& value);
   void Forget(int index);
   std::vector<Kept> kept_;  // by parameter

@@ -127,16 +127,8 @@ std::optional<rtl::AnsiString> ColumnValueProblem(const TTableDef& table, int co
   }
   const auto* n = std::get_if<std::int64_t>(&v);
   if (!n) return std::nullopt;
-  bool ok = true;
-  switch (c.kind) {
-    case TFieldKind::fkByte: ok = *n >= 0 && *n <= 255; break;
-    case TFieldKind::fkInteger: ok = *n >= -32768 && *n <= 32767; break;
-    case TFieldKind::fkLong:
-    case TFieldKind::fkAutoNumber: ok = *n >= INT32_MIN && *n <= INT32_MAX; break;
-    case TFieldKind::fkBoolean: ok = *n == 0 || *n == 1; break;
-    default: break;
-  }
-  if (ok) return std::nullopt;
+  const TWholeRange range = WholeRangeOf(c.kind);
+  if (*n >= range.low && *n <= range.high) return std::nullopt;
   return "field " + c.name + " (" + DescribeKind(c.kind, c.width) + ") cannot take the value " + rtl::IntToStr(*n);
 }
 
