@@ -141,11 +141,8 @@ const vcl::ClassInfo& TColumn::StaticClassInfo() {
 TColumn::TColumn(vcl::TCollection* collection) : vcl::TCollectionItem(collection) {
   TDataGrid* grid = Grid();
   try {
-    dropDownRows_ = 7;
-    buttonStyle_ = cbsAuto;
     font_.Assign(*FallbackFont());
     AttachFontHandler();
-    readOnly_ = false;
   } catch (...) {
     SyncGridColumns(grid);
     throw;
