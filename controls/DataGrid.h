@@ -31,6 +31,8 @@ class TDataGrid : public vcl::TStringGrid {
   // NewColumns answers it.
   TDataGridColumns* Columns() const;
   void SetColumns(TDataGridColumns* columns);
+  // The column object of a grid column; none beyond the objects.
+  TColumn* ColumnObject(int col) const;
   TDataGridOptions DataGridOptions() const { return dataGridOptions_; }
   void SetDataGridOptions(TDataGridOptions options) { dataGridOptions_ = options; }
   int RowCountMin() const { return rowCountMin_; }
@@ -93,11 +95,7 @@ class TDataGrid : public vcl::TStringGrid {
   // Tiles the background picture over a client rectangle, inverted for a selected state.
   void DrawBackground(const vcl::TRect& rect, vcl::TGridDrawState state);
 
- protected:
-
  private:
-  // The column object of a grid column; none beyond the objects.
-  TColumn* ColumnObject(int col) const;
   bool AlwaysShowsEditor() const;
   void EmptyRow(int row, int fromCol);
   void CreateColumns();

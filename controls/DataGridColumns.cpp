@@ -62,21 +62,11 @@ vcl::TAlignment TColumnTitle::Alignment() const {
   return Explicit(coTitleAlignment) ? alignment_ : FallbackAlignment();
 }
 
-void TColumnTitle::SetAlignment(vcl::TAlignment alignment) {
-  if (Explicit(coTitleAlignment) && alignment == alignment_) return;
-  alignment_ = alignment;
-  column_->MakeExplicit(coTitleAlignment);
-  column_->Notice(false);
-}
+void TColumnTitle::SetAlignment(vcl::TAlignment alignment) { column_->SetExplicit(coTitleAlignment, alignment_, alignment); }
 
 rtl::AnsiString TColumnTitle::Caption() const { return Explicit(coTitleCaption) ? caption_ : FallbackCaption(); }
 
-void TColumnTitle::SetCaption(const rtl::AnsiString& caption) {
-  if (Explicit(coTitleCaption) && caption == caption_) return;
-  caption_ = caption;
-  column_->MakeExplicit(coTitleCaption);
-  column_->Notice(false);
-}
+void TColumnTitle::SetCaption(const rtl::AnsiString& caption) { column_->SetExplicit(coTitleCaption, caption_, caption); }
 
 vcl::TFont* TColumnTitle::Font() {
   if (Explicit(coTitleFont)) return &font_;
@@ -151,11 +141,8 @@ const vcl::ClassInfo& TColumn::StaticClassInfo() {
 TColumn::TColumn(vcl::TCollection* collection) : vcl::TCollectionItem(collection) {
   TDataGrid* grid = Grid();
   try {
-    dropDownRows_ = 7;
-    buttonStyle_ = cbsAuto;
     font_.Assign(*FallbackFont());
     AttachFontHandler();
-    readOnly_ = false;
   } catch (...) {
     SyncGridColumns(grid);
     throw;
@@ -213,30 +200,15 @@ bool TColumn::FallbackReadOnly() const {
 
 vcl::TAlignment TColumn::Alignment() const { return Explicit(coAlignment) ? alignment_ : FallbackAlignment(); }
 
-void TColumn::SetAlignment(vcl::TAlignment alignment) {
-  if (Explicit(coAlignment) && alignment == alignment_) return;
-  alignment_ = alignment;
-  MakeExplicit(coAlignment);
-  Notice(false);
-}
+void TColumn::SetAlignment(vcl::TAlignment alignment) { SetExplicit(coAlignment, alignment_, alignment); }
 
 vcl::TColor TColumn::Color() const { return Explicit(coColor) ? color_ : FallbackColor(); }
 
-void TColumn::SetColor(vcl::TColor color) {
-  if (Explicit(coColor) && color == color_) return;
-  color_ = color;
-  MakeExplicit(coColor);
-  Notice(false);
-}
+void TColumn::SetColor(vcl::TColor color) { SetExplicit(coColor, color_, color); }
 
 bool TColumn::ReadOnly() const { return Explicit(coReadOnly) ? readOnly_ : FallbackReadOnly(); }
 
-void TColumn::SetReadOnly(bool readOnly) {
-  if (Explicit(coReadOnly) && readOnly == readOnly_) return;
-  readOnly_ = readOnly;
-  MakeExplicit(coReadOnly);
-  Notice(false);
-}
+void TColumn::SetReadOnly(bool readOnly) { SetExplicit(coReadOnly, readOnly_, readOnly); }
 
 void TColumn::SetButtonStyle(TColumnButtonStyle style) {
   if (style == buttonStyle_) return;

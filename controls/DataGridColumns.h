@@ -130,6 +130,14 @@ class TColumn : public vcl::TCollectionItem {
   friend class TColumnTitle;
   bool Explicit(TColumnOverride o) const { return overrides_ & ColumnOverride(o); }
   void MakeExplicit(TColumnOverride o) { overrides_ |= ColumnOverride(o); }
+  // Stores an explicit setting and tells of it, unless it was explicit with that value already.
+  template <class T>
+  void SetExplicit(TColumnOverride o, T& field, const T& value) {
+    if (Explicit(o) && value == field) return;
+    field = value;
+    MakeExplicit(o);
+    Notice(false);
+  }
   // An item notice (this column changed) or an all-columns notice.
   void Notice(bool allColumns) { Changed(allColumns); }
   void FontChanged();

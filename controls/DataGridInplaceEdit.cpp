@@ -24,10 +24,7 @@ TDataGrid* TDataGridInplaceEdit::DataGrid() const { return dynamic_cast<TDataGri
 
 TColumn* TDataGridInplaceEdit::CurrentColumn() const {
   TDataGrid* grid = DataGrid();
-  if (!grid) return nullptr;
-  TDataGridColumns* columns = grid->Columns();
-  const int index = grid->SelectedIndex();
-  return columns && index >= 0 && index < columns->Count() ? columns->Items(index) : nullptr;
+  return grid ? grid->ColumnObject(grid->SelectedIndex()) : nullptr;
 }
 
 TRect TDataGridInplaceEdit::ButtonRect() const { return vcl::Rect(Width() - buttonWidth_, 0, Width(), Height()); }

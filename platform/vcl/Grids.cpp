@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypeInfo.h"
@@ -17,6 +18,12 @@ const EnumNames kScrollStyleNames{{"ssNone", "ssHorizontal", "ssVertical", "ssBo
 constexpr TGridOptions kDefaultOptions =
     (1u << goFixedVertLine) | (1u << goFixedHorzLine) | (1u << goVertLine) | (1u << goHorzLine) | (1u << goRangeSelect);
 [[noreturn]] void OutOfRange() { throw EInvalidGridOperation("Grid index out of range"); }
+
+// An edit's selection as EM_GETSEL gives it: its first character and the one after its last.
+std::pair<int, int> EditSelection(TControl& edit) {
+  const auto sel = edit.Perform(EM_GETSEL, 0, 0);
+  return {static_cast<int>(sel & 0xFFFF), static_cast<int>((sel >> 16) & 0xFFFF)};
+}
 }  // namespace
 
 // ---- the cell editor
@@ -81,9 +88,8 @@ void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
     TCustomMaskEdit::KeyDown(key, shift);
     return;
   }
-  // The selection as EM_GETSEL gives it: at the start (or all), at the end (or all).
-  const auto sel = Perform(EM_GETSEL, 0, 0);
-  const int start = static_cast<int>(sel & 0xFFFF), end = static_cast<int>((sel >> 16) & 0xFFFF);
+  // The selection at the start (or all), at the end (or all).
+  const auto [start, end] = EditSelection(*this);
   const int length = static_cast<int>(Text().size());
   const bool leftSide = start == 0 && (end == 0 || end == length);
   const bool rightSide = (start == 0 || end == start) && end == length;
@@ -149,8 +155,7 @@ void TInplaceEdit::GridKeyPress(char& key) {
     case 27: key = 0; break;
     case 13: {
       // Enter that the grid left to the editor selects the whole text, or drops the selection.
-      const auto sel = Perform(EM_GETSEL, 0, 0);
-      const int start = static_cast<int>(sel & 0xFFFF), end = static_cast<int>((sel >> 16) & 0xFFFF);
+      const auto [start, end] = EditSelection(*this);
       if (start == 0 && end == static_cast<int>(Text().size()))
         Deselect();
       else

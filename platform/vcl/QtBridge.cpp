@@ -118,16 +118,22 @@ void DeliverKey(TControl* control, QKeyEvent* e) {
   DispatchPostedMessages();
 }
 
+// The key state of a mouse message (MK_ flags): the left and right buttons held, Shift and Ctrl.
+WPARAM MouseKeys(TShiftState shift) {
+  WPARAM keys = 0;
+  if (shift & ssLeft) keys |= MK_LBUTTON;
+  if (shift & ssRight) keys |= MK_RBUTTON;
+  if (shift & ssShift) keys |= MK_SHIFT;
+  if (shift & ssCtrl) keys |= MK_CONTROL;
+  return keys;
+}
+
 void DeliverMouse(TControl* control, QMouseEvent* e) {
   const QPoint p = e->position().toPoint();
   const LPARAM xy = MakeLParam(p.x(), p.y());
   const TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
   SetKeyboardShiftState(shift & (ssShift | ssCtrl | ssAlt));
-  WPARAM keys = 0;
-  if (e->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
-  if (e->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
-  if (shift & ssShift) keys |= MK_SHIFT;
-  if (shift & ssCtrl) keys |= MK_CONTROL;
+  const WPARAM keys = MouseKeys(shift);
   UINT msg = 0;
   const bool right = e->button() == Qt::RightButton;
   const bool middle = e->button() == Qt::MiddleButton;
@@ -192,12 +198,8 @@ bool NativeWidget::RouteEvent(QEvent* e) {
       Guarded([&] {
         auto* we = static_cast<QWheelEvent*>(e);
         const QPoint g = we->globalPosition().toPoint();
-        WPARAM keys = 0;
         const TShiftState shift = ShiftOf(we->modifiers(), we->buttons());
-        if (shift & ssShift) keys |= MK_SHIFT;
-        if (shift & ssCtrl) keys |= MK_CONTROL;
-        if (shift & ssLeft) keys |= MK_LBUTTON;
-        if (shift & ssRight) keys |= MK_RBUTTON;
+        const WPARAM keys = MouseKeys(shift);
         SetKeyboardShiftState(shift & (ssShift | ssCtrl | ssAlt));
         const WPARAM delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(we->angleDelta().y()));
         if (c->Perform(WM_MOUSEWHEEL, keys | (delta << 16), MakeLParam(g.x(), g.y())) == 0) e->ignore();

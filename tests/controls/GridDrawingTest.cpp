@@ -21,10 +21,7 @@
 
 namespace {
 
-QRgb Rgb(vcl::TColor c) {
-  const vcl::COLORREF v = vcl::ColorToRGB(c);
-  return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
+QRgb Rgb(vcl::TColor c) { return vcl::ToQColor(c).rgb(); }
 
 // The box of the pixels that differ from the background colour within a rectangle.
 QRect Ink(const QImage& img, const vcl::TRect& r, QRgb background) {

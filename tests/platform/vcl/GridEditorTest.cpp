@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/platform/vcl/FormBuilding.h"
 
 using namespace vcl;
 
@@ -36,12 +37,8 @@ class TProbeGrid : public TStringGrid {
 class GridEditor : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm>(nullptr);
-    form->SetClientWidth(400);
-    form->SetClientHeight(200);
-    grid = new TProbeGrid(form.get());
-    grid->SetParent(form.get());
-    grid->SetBounds(0, 0, 400, 160);
+    form = NewForm(400, 200);
+    grid = PlaceOn<TProbeGrid>(*form, 0, 0, 400, 160);
     grid->SetOptions(grid->Options() | (1u << goEditing));
     for (int c = 0; c < grid->ColCount(); ++c)
       for (int r = 0; r < grid->RowCount(); ++r) grid->SetCells(c, r, "abcd");

@@ -13,6 +13,7 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/UserInput.h"
 #include "platform/vcl/WinApi.h"
+#include "tests/platform/vcl/FormBuilding.h"
 
 using namespace vcl;
 
@@ -43,12 +44,8 @@ QPoint ScrollBarPart(TStringGrid& grid, Qt::Orientation orientation, QStyle::Sub
 class GridMouse : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm>(nullptr);
-    form->SetClientWidth(400);
-    form->SetClientHeight(220);
-    grid = new TStringGrid(form.get());
-    grid->SetParent(form.get());
-    grid->SetBounds(0, 0, 400, 200);
+    form = NewForm(400, 220);
+    grid = PlaceOn<TStringGrid>(*form, 0, 0, 400, 200);
   }
   // A grid of 40 rows with a title row and a number column, as a user sees one.
   void Fill(int rows) {

@@ -5,6 +5,7 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/ModalSeam.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/platform/vcl/FormBuilding.h"
 
 using namespace vcl;
 
@@ -13,13 +14,9 @@ namespace {
 class Grid : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm>(nullptr);
-    form->SetClientWidth(400);
-    form->SetClientHeight(200);
-    grid = new TStringGrid(form.get());
+    form = NewForm(400, 200);
+    grid = PlaceOn<TStringGrid>(*form, 0, 0, 400, 200);
     grid->SetName("GRID");
-    grid->SetParent(form.get());
-    grid->SetBounds(0, 0, 400, 200);
   }
   std::unique_ptr<TForm> form;
   TStringGrid* grid = nullptr;

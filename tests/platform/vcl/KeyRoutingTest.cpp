@@ -8,6 +8,7 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/platform/vcl/FormBuilding.h"
 
 using namespace vcl;
 
@@ -50,9 +51,7 @@ class TKeyProbe : public TCustomControl {
 class KeyRouting : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TForm>(nullptr);
-    form->SetClientWidth(400);
-    form->SetClientHeight(240);
+    form = NewForm(400, 240);
   }
   template <class T, class... A>
   T* Add(int top, A&&... args) {
