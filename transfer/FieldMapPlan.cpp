@@ -1,5 +1,6 @@
 #include "transfer/FieldMapPlan.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/rtl/Convert.h"
@@ -7,10 +8,6 @@
 using rtl::AnsiString;
 
 namespace {
-
-// The rule names whose value is a derived amount; a name is tested as a part of this text.
-constexpr std::string_view kDerivedAmounts =
-    "@MQUAN_L @INVAMT @XQUAN @XCOST @COSTAMT @INVAMT_L @YAMT @YQUAN @PAYINVAMT @ADJ1QUAN @ADJ2QUAN";
 
 const std::pair<const char*, TMapRule> kValueRules[] = {
     {"@INVDESC", TMapRule::kInvDesc},   {"@INVUNIT", TMapRule::kInvUnit},     {"@TAXTYPE", TMapRule::kZeroPrefix},
@@ -20,18 +17,39 @@ const std::pair<const char*, TMapRule> kValueRules[] = {
     {"@DUEDATE", TMapRule::kDueDate},   {"@TERM", TMapRule::kTerm},
 };
 
+// The derived amounts by name, in the order in which a rule name is tested against them.
 const std::pair<const char*, TDerivedAmount> kFormulas[] = {
-    {"@MQUAN_L", TDerivedAmount::kMQuanL},       {"@XQUAN", TDerivedAmount::kXQuan},
-    {"@ADJ1QUAN", TDerivedAmount::kAdj1Quan},    {"@ADJ2QUAN", TDerivedAmount::kAdj2Quan},
-    {"@YQUAN", TDerivedAmount::kYQuan},          {"@PAYINVAMT", TDerivedAmount::kPayInvAmt},
-    {"@YAMT", TDerivedAmount::kYAmt},            {"@INVAMT_L", TDerivedAmount::kInvAmtL},
-    {"@XCOST", TDerivedAmount::kXCost},          {"@COSTAMT", TDerivedAmount::kCostAmt},
-    {"@INVAMT", TDerivedAmount::kInvAmt},
+    {"@MQUAN_L", TDerivedAmount::kMQuanL},    {"@INVAMT", TDerivedAmount::kInvAmt},
+    {"@XQUAN", TDerivedAmount::kXQuan},       {"@XCOST", TDerivedAmount::kXCost},
+    {"@COSTAMT", TDerivedAmount::kCostAmt},   {"@INVAMT_L", TDerivedAmount::kInvAmtL},
+    {"@YAMT", TDerivedAmount::kYAmt},         {"@YQUAN", TDerivedAmount::kYQuan},
+    {"@PAYINVAMT", TDerivedAmount::kPayInvAmt}, {"@ADJ1QUAN", TDerivedAmount::kAdj1Quan},
+    {"@ADJ2QUAN", TDerivedAmount::kAdj2Quan},
 };
+
+// A rule name takes a derived amount when it is a part of the names above joined by blanks:
+// "@INV" does, and derives none of them.
+bool TakesDerivedAmount(std::string_view ruleName) {
+  static const std::string kNames = [] {
+    std::string names;
+    for (const auto& [name, formula] : kFormulas) {
+      if (!names.empty()) names += ' ';
+      names += name;
+    }
+    return names;
+  }();
+  return kNames.find(ruleName) != std::string::npos;
+}
 
 bool IsTypeLetter(char c) { return c == 'T' || c == 'C' || c == 'D' || c == 'I' || c == 'B'; }
 
 }  // namespace
+
+TMapRule ValueRuleOf(std::string_view ruleName) {
+  for (const auto& [name, rule] : kValueRules)
+    if (ruleName == name) return rule;
+  return TMapRule::kNone;
+}
 
 TDerivedAmount DerivedAmountOf(std::string_view ruleName) {
   for (const auto& [name, formula] : kFormulas)
@@ -58,12 +76,11 @@ void TFieldMapPlan::Bind(const TFieldMapCells& grid, xbase::TApolloTable& dos, d
         step.dos = dos.FindField(source);
       }
     } else if (isRule) {
-      for (const auto& [name, rule] : kValueRules)
-        if (source == name) step.rule = rule;
+      step.rule = ValueRuleOf(source);
       if (step.rule == TMapRule::kZeroPrefix || step.rule == TMapRule::kGroup) step.dos = dos.FindField(step.field);
       if (source == "@DISCAMT") step.amount = TAmountRule::kDiscAmt;
       if (source == "@AFTDISC") step.amount = TAmountRule::kAftDisc;
-      if (kDerivedAmounts.find(source) != std::string_view::npos) step.derived = DerivedAmountOf(source);
+      if (TakesDerivedAmount(source)) step.derived = DerivedAmountOf(source);
     }
     // A row that neither copies, nor sets, nor derives anything is left out of the loop.
     if (step.rule == TMapRule::kNone && step.constant.empty() && step.constantI.empty() &&

@@ -50,6 +50,8 @@ enum class TDerivedAmount : std::uint8_t {
   kInvAmt,
 };
 
+// The value rule RULENAME (kNone for a name without one).
+TMapRule ValueRuleOf(std::string_view ruleName);
 // The formula of the derived amount RULENAME (kZero for a name without one).
 TDerivedAmount DerivedAmountOf(std::string_view ruleName);
 

@@ -140,9 +140,7 @@ void TTransferRun::ApplyFieldMap() {
 }
 
 AnsiString TTransferRun::LookupInventoryText(const AnsiString& ruleName) {
-  return InventoryText(ruleName == "@INVDESC"   ? TMapRule::kInvDesc
-                       : ruleName == "@INVUNIT" ? TMapRule::kInvUnit
-                                                : TMapRule::kNone);
+  return InventoryText(ValueRuleOf(ruleName));
 }
 
 AnsiString TTransferRun::InventoryText(TMapRule rule) {

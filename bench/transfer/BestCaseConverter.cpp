@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -11,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/db/TableSchema.h"
 #include "platform/rtl/CodePage874.h"
+#include "platform/rtl/Text.h"
 #include "platform/xbase/FieldValues.h"
 
 namespace fs = std::filesystem;
@@ -38,12 +39,6 @@ struct DbfHeader {
   throw std::runtime_error(file.string() + ": " + what);
 }
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 DbfHeader ReadHeader(std::ifstream& in, const fs::path& file) {
   unsigned char fixed[32];
   if (!in.read(reinterpret_cast<char*>(fixed), sizeof fixed)) Fail(file, "shorter than a table header");
@@ -59,7 +54,7 @@ DbfHeader ReadHeader(std::ifstream& in, const fs::path& file) {
   for (std::size_t at = 0; at + 32 <= descriptors.size() && descriptors[at] != 0x0D; at += 32) {
     const unsigned char* d = &descriptors[at];
     DbfField f;
-    f.name = Upper(std::string_view(reinterpret_cast<const char*>(d), std::find(d, d + 11, 0) - d));
+    f.name = rtl::UpperCase(std::string_view(reinterpret_cast<const char*>(d), std::find(d, d + 11, 0) - d));
     f.type = static_cast<char>(d[11]);
     f.offset = offset;
     f.length = d[16];
@@ -107,12 +102,6 @@ class Database {
   std::vector<sqlite3_stmt*> statements_;
 };
 
-std::string Quoted(std::string_view name) {
-  std::string q = "\"";
-  for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
 const char* ColumnType(char fieldType) {
   switch (fieldType) {
     case 'N': case 'F': case 'L': return "INTEGER";
@@ -121,40 +110,10 @@ const char* ColumnType(char fieldType) {
   }
 }
 
-// The common form of a number field, read at once: blanks, an optional '-', at most 14 digits
-// with at most four of them after a '.', blanks. False for anything else, the field parser's.
-bool PlainCurrency(std::string_view raw, std::int64_t& scaled) {
-  std::size_t i = 0, end = raw.size();
-  while (i < end && raw[i] == ' ') ++i;
-  while (end > i && raw[end - 1] == ' ') --end;
-  const bool negative = i < end && raw[i] == '-';
-  if (negative) ++i;
-  std::int64_t value = 0;
-  int digits = 0, decimals = -1;
-  for (; i < end; ++i) {
-    const char c = raw[i];
-    if (c == '.' && decimals < 0) {
-      decimals = 0;
-      continue;
-    }
-    if (c < '0' || c > '9' || ++digits > 14 || (decimals >= 0 && ++decimals > 4)) return false;
-    value = value * 10 + (c - '0');
-  }
-  if (digits == 0) return false;
-  for (int d = std::max(decimals, 0); d < 4; ++d) value *= 10;
-  scaled = negative ? -value : value;
-  return true;
-}
-
 // One field of a record into its slot of the insert.
 void Bind(sqlite3_stmt* insert, int slot, char type, std::string_view raw, std::string& text) {
   switch (type) {
     case 'N': case 'F': {
-      std::int64_t scaled = 0;
-      if (PlainCurrency(raw, scaled)) {
-        sqlite3_bind_int64(insert, slot, scaled);
-        return;
-      }
       rtl::Currency value;
       const xbase::ValueStatus s = xbase::NumericCurrency(raw, value);
       if (s == xbase::ValueStatus::Ok || s == xbase::ValueStatus::Empty)
@@ -199,14 +158,14 @@ Converted ConvertTable(Database& db, const fs::path& file) {
   std::vector<std::string> names;
   for (const DbfField& f : header.fields)
     if (byName.emplace(f.name, &f).second) names.push_back(f.name);
-  const std::string table = Quoted(file.stem().string());
+  const std::string table = db::QuoteName(file.stem().string());
   std::string create = "CREATE TABLE " + table + " (", insert = "INSERT INTO " + table + " VALUES (";
   std::vector<const DbfField*> columns;
   for (const std::string& name : names) {
     const DbfField* field = byName.at(name);
     if (!columns.empty()) create += ", ", insert += ", ";
     columns.push_back(field);
-    create += Quoted(name);
+    create += db::QuoteName(name);
     create += ' ';
     create += ColumnType(field->type);
     insert += '?';
@@ -239,7 +198,7 @@ Converted ConvertTable(Database& db, const fs::path& file) {
   return c;
 }
 
-bool IsTable(const fs::path& file) { return Upper(file.extension().string()) == ".DBF"; }
+bool IsTable(const fs::path& file) { return rtl::SameText(file.extension().string(), ".DBF"); }
 
 }  // namespace
 

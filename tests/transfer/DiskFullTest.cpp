@@ -5,9 +5,6 @@
 
 #include <chrono>
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <map>
 
 #include "platform/db/Connection.h"
 #include "platform/db/WriteFailureSeam.h"
@@ -59,24 +56,13 @@ class DiskFull : public TransferFixture {
     DestroyWindows();
     return texts;
   }
-  // Every file under the DOS folder's parent (the lists shared by the companies lie there),
-  // with its bytes.
-  std::map<std::string, std::string> DosFiles() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Host("C:\\ORV45C"))) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-  }
-
  private:
   std::chrono::steady_clock::time_point clock_ = std::chrono::steady_clock::now();
 };
 
 TEST_F(DiskFull, TheRunStopsWithTheErrorWhereverTheDiskFills) {
-  const auto dosBefore = DosFiles();
+  // Every file under the DOS folder's parent, where the lists shared by the companies lie.
+  const auto dosBefore = FolderContents("C:\\ORV45C");
   // A run on a disk with room: how many writes it makes.
   ASSERT_EQ(Run(), std::vector<AnsiString>{T("โอนย้ายข้อมูลเรียบร้อย")});
   ASSERT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "APMST", {"ACCID"}).size(), static_cast<std::size_t>(kCustomers));
@@ -108,7 +94,7 @@ TEST_F(DiskFull, TheRunStopsWithTheErrorWhereverTheDiskFills) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(c.reason), std::string::npos) << shown[0];
     EXPECT_NE(shown[0], T("โอนย้ายข้อมูลเรียบร้อย"));
-    EXPECT_EQ(DosFiles(), dosBefore);
+    EXPECT_EQ(FolderContents("C:\\ORV45C"), dosBefore);
     EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
     if (c.inConversion) {
       // The run ended in the customers: part of them, and no closing rows that would make the
