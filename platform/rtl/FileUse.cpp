@@ -1,8 +1,13 @@
 #include "platform/rtl/FileUse.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace rtl {
 
@@ -39,12 +44,44 @@ bool HasRecordLock(int fd) {
   return probe.l_type != F_UNLCK;
 }
 
+// Whether another process of the machine has the file (device DEV, inode INO) open: its open
+// descriptors under /proc. Processes whose descriptors this one may not read are not seen.
+bool OpenInAnotherProcess(dev_t dev, ino_t ino) {
+  DIR* processes = ::opendir("/proc");
+  if (!processes) return false;
+  const pid_t self = ::getpid();
+  bool open = false;
+  while (!open) {
+    const dirent* process = ::readdir(processes);
+    if (!process) break;
+    char* end = nullptr;
+    const long pid = std::strtol(process->d_name, &end, 10);
+    if (end == process->d_name || *end != '\0' || pid == self) continue;
+    const std::string fds = std::string("/proc/") + process->d_name + "/fd";
+    DIR* descriptors = ::opendir(fds.c_str());
+    if (!descriptors) continue;
+    while (const dirent* fd = ::readdir(descriptors)) {
+      if (fd->d_name[0] == '.') continue;
+      struct stat st;
+      if (::stat((fds + "/" + fd->d_name).c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) {
+        open = true;
+        break;
+      }
+    }
+    ::closedir(descriptors);
+  }
+  ::closedir(processes);
+  return open;
+}
+
 }  // namespace
 
 bool IsFileInUse(const std::string& hostPath) {
   const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 || HasRecordLock(fd);
+  struct stat st;
+  const bool inUse = ::flock(fd, LOCK_EX | LOCK_NB) != 0 || HasRecordLock(fd) ||
+                     (::fstat(fd, &st) == 0 && OpenInAnotherProcess(st.st_dev, st.st_ino));
   ::close(fd);
   return inUse;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // "In use": a file held open through the file layer or by the database layer carries
 // an advisory lock (flock), seen by every process of ours; a file that SQLite or another
-// program has locked (fcntl record locks) is in use too. A file in use cannot be
-// renamed or deleted, as on the original platform.
+// program has locked (fcntl record locks) is in use too, and so is a file any other process
+// of the machine holds open (its descriptors under /proc, as far as this process may read
+// them). A file in use cannot be renamed or deleted, as on the original platform.
 #include <memory>
 #include <string>
 
@@ -24,8 +25,8 @@ class FileUseLock {
   int fd_;
 };
 
-// True when some holder keeps the file open through the file or database layer, or holds a
-// record lock on any part of it.
+// True when some holder keeps the file open through the file or database layer, holds a
+// record lock on any part of it, or another process has it open at all.
 bool IsFileInUse(const std::string& hostPath);
 
 }  // namespace rtl

@@ -153,6 +153,26 @@ TEST_F(Files, AFileHeldByAnotherProcessIsInUse) {
   EXPECT_TRUE(rtl::RenameFile("C:\\DATA.MDB", "C:\\_COMP.MDB"));
 }
 
+// Another program that only has the file open, without any lock (an idle sqlite3 shell): in
+// use all the same. A descriptor of this process's own, outside the file layer, is not.
+TEST_F(Files, AFileAnotherProcessOnlyHasOpenIsInUse) {
+  Write("DATA.MDB", "data");
+  const std::string host = rtl::ToHostPath("C:\\DATA.MDB");
+  const int own = ::open(host.c_str(), O_RDONLY);
+  ASSERT_GE(own, 0);
+  EXPECT_FALSE(rtl::IsFileInUse(host));
+  {
+    HoldingChild child([&host] { return ::open(host.c_str(), O_RDONLY) >= 0; });
+    ASSERT_TRUE(child.Holds());
+    EXPECT_TRUE(rtl::IsFileInUse(host));
+    EXPECT_FALSE(rtl::RenameFile("C:\\DATA.MDB", "C:\\0OLD.MDB"));
+    EXPECT_FALSE(rtl::DeleteFile("C:\\DATA.MDB"));
+  }
+  ::close(own);
+  EXPECT_FALSE(rtl::IsFileInUse(host));
+  EXPECT_TRUE(rtl::RenameFile("C:\\DATA.MDB", "C:\\0OLD.MDB"));
+}
+
 // Record locks another program may hold on a file: SQLite's, during a write and during a read
 // (its lock bytes lie at 1 GB, past the end of a small file), and other programs' own.
 struct RecordLock {
