@@ -46,8 +46,9 @@ bool TTransferRun::PrepareTargetDatabase() {
     FocusTarget();
     return false;
   }
-  // A template that is no database of this system would stand as the target: the check
-  // raises the database layer's error, which names it, before anything is copied.
+  // A template that is no database of this system, or is damaged anywhere, would stand as
+  // the target: the check raises the database layer's error, which names it, before anything
+  // is copied.
   db::TDAODatabase::CheckIsDatabase(templatePath);
   ShowStatus(T("กำลังสร้างแฟ้มข้อมูล"), false);
   CopyFileWithProgress(templatePath, target);

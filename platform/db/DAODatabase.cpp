@@ -100,6 +100,11 @@ void TDAODatabase::CheckIsDatabase(const rtl::AnsiString& name) {
   check.SetReadOnly(true);
   check.SetDatabaseName(name);
   check.Open();
+  {
+    // Every page read: damage anywhere in it would be copied on into a company's file.
+    Statement whole(check.Link(), "PRAGMA quick_check(1)");
+    if (!whole.Step() || whole.Utf8At(0) != "ok") check.Link().Raise("the file is damaged");
+  }
   check.Close();
 }
 

@@ -44,8 +44,9 @@ class TDAODatabase {
   // list as far as it was filled.
   void GetTableNames(rtl::TStrings& list);
 
-  // Opens the file NAME read-only and lets it go again: raises this layer's error, which names
-  // the file, when it is no database of this system.
+  // Opens the file NAME read-only, reads every page of it (SQLite's quick check) and lets it go
+  // again: raises this layer's error, which names the file, when it is no database of this
+  // system or is damaged anywhere. For small files such as the templates.
   static void CheckIsDatabase(const rtl::AnsiString& name);
 
   // The host path of the file the name stands for.
