@@ -1,9 +1,12 @@
 #include "platform/db/DBEngine.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -18,6 +21,36 @@
 namespace db {
 
 namespace {
+
+// The compaction's copy is named "<destination>~compact-XXXXXX" (mkstemp's six letters and
+// digits); SQLite may leave "-journal" beside it.
+const char* const kCopyMark = "~compact-";
+
+bool IsCompactionCopyName(std::string name) {
+  const std::string journal = "-journal";
+  if (name.size() > journal.size() && name.compare(name.size() - journal.size(), journal.size(), journal) == 0)
+    name.resize(name.size() - journal.size());
+  const std::size_t mark = name.rfind(kCopyMark);
+  if (mark == std::string::npos || mark == 0 || name.size() != mark + std::strlen(kCopyMark) + 6) return false;
+  for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Removes the compaction copies in FOLDER that no program holds: what a compaction killed
+// part way left. Nothing else in the folder is touched.
+void RemoveStaleCopies(const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file(error) || !IsCompactionCopyName(name)) continue;
+    // A journal goes with its copy: while that is in use, both stay.
+    std::string copy = entry.path().string();
+    if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0) copy.resize(copy.size() - 8);
+    if (rtl::IsFileInUse(copy) || rtl::IsFileInUse(entry.path().string())) continue;
+    std::filesystem::remove(entry.path(), error);
+  }
+}
 
 std::string CanonicalPath(const std::string& hostPath) {
   char* real = ::realpath(hostPath.c_str(), nullptr);
@@ -114,11 +147,20 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   connection.Exec("PRAGMA synchronous = OFF");
   // The copy is written under a name of its own beside the destination and takes the
   // destination's name only when it is complete and on the disk: a program killed meanwhile
-  // leaves no part of a database under that name.
-  std::string partial = destinationPath + "-XXXXXX";
+  // leaves no part of a database under that name. Copies an earlier program left that way
+  // go first; ours is held in use (locked) until it has its name.
+  RemoveStaleCopies(std::filesystem::path(destinationPath).parent_path().string());
+  std::string partial = destinationPath + kCopyMark + "XXXXXX";
   const int fd = ::mkstemp(partial.data());
   if (fd < 0) fail("the file " + destination + " cannot be created");
-  ::close(fd);
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  auto discard = [&] {
+    std::remove(partial.c_str());
+    std::remove((partial + "-journal").c_str());
+    ::close(fd);
+  };
+  // The compacted file keeps the source's access (its mode, and its group where we may set it).
+  rtl::CopyFileAccess(source, rtl::FromHostPath(partial));
   Statement vacuum(connection, "VACUUM INTO ?1");
   vacuum.BindUtf8(1, partial);
   try {
@@ -126,18 +168,15 @@ void TDBEngine::CompactDatabase(const rtl::AnsiString& source, const rtl::AnsiSt
   } catch (const rtl::EDatabaseError& e) {
     // Whatever the failed copy left is no database; nor is its journal anything to keep:
     // SQLite would roll it back into the next file of that name.
-    std::remove(partial.c_str());
-    std::remove((partial + "-journal").c_str());
+    discard();
     fail(e.Message());
   }
-  const int copy = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = copy >= 0 && ::fsync(copy) == 0;
-  if (copy >= 0) ::close(copy);
   // The destination's name is taken only while no file has it.
-  if (!synced || ::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, destinationPath.c_str(), RENAME_NOREPLACE) != 0) {
-    std::remove(partial.c_str());
+  if (::fsync(fd) != 0 || ::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, destinationPath.c_str(), RENAME_NOREPLACE) != 0) {
+    discard();
     fail("the copy cannot be written to the disk as " + destination);
   }
+  ::close(fd);
   const int folder = ::open(std::filesystem::path(destinationPath).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);

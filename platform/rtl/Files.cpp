@@ -52,6 +52,15 @@ bool DeleteFile(std::string_view path) {
   return ::unlink(host.c_str()) == 0;
 }
 
+bool CopyFileAccess(std::string_view from, std::string_view to) {
+  struct stat source;
+  const std::string target = ToHostPath(to);
+  if (!StatOf(from, source) || target.empty()) return false;
+  // The group first: a change of owner or group may clear the set-id bits.
+  (void)::chown(target.c_str(), static_cast<uid_t>(-1), source.st_gid);
+  return ::chmod(target.c_str(), source.st_mode & 07777) == 0;
+}
+
 bool CreateDir(std::string_view path) {
   const std::string host = ToHostPath(path);
   return !host.empty() && ::mkdir(host.c_str(), 0777) == 0;

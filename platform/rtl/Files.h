@@ -13,6 +13,10 @@ bool DirectoryExists(std::string_view path);
 bool RenameFile(std::string_view oldPath, std::string_view newPath);
 // False when the file is missing, a folder or in use.
 bool DeleteFile(std::string_view path);
+// Gives the file TO the permission bits of the file FROM, and FROM's group where this process
+// may set it: a file made in place of another keeps its access. False when the bits could not
+// be given.
+bool CopyFileAccess(std::string_view from, std::string_view to);
 bool CreateDir(std::string_view path);
 // Creates every missing folder of the path.
 bool ForceDirectories(std::string_view path);

@@ -1,6 +1,8 @@
 // The checks before a run changes anything, the target file made from the template (or an
 // existing one confirmed), the template copy block by block, and the compaction.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 #include "platform/rtl/UntypedFile.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/UserInput.h"
+#include "tests/platform/db/TestDb.h"
+#include "tests/platform/rtl/HoldingChild.h"
 #include "tests/transfer/TransferFixture.h"
 #include "tests/support/ExpectError.h"
 
@@ -155,6 +159,12 @@ TEST_F(Target, ATemplateThatIsNoDatabaseIsRefusedBeforeAnythingIsCopied) {
   std::ifstream in(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"), std::ios::binary);
   const std::string good(std::istreambuf_iterator<char>(in), {});
   ASSERT_GT(good.size(), 4096u);
+  // Damage in a table's page, which opening the file does not read.
+  const std::string damagedFile = Host("C:\\DAMAGED.MDB");
+  std::filesystem::copy_file(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"), damagedFile);
+  DamageFirstPageOf(damagedFile, "GLMST");
+  std::ifstream damagedIn(damagedFile, std::ios::binary);
+  const std::string damaged(std::istreambuf_iterator<char>(damagedIn), {});
   const struct {
     const char* what;
     std::string bytes;
@@ -162,6 +172,7 @@ TEST_F(Target, ATemplateThatIsNoDatabaseIsRefusedBeforeAnythingIsCopied) {
       {"a text", "not a database"},
       {"an empty file", ""},
       {"a database cut short", good.substr(0, 4096)},
+      {"a database damaged in a table", damaged},
   };
   const auto dosBefore = FolderContents("C:\\ORV45C");
   for (const auto& c : cases) {
@@ -171,6 +182,7 @@ TEST_F(Target, ATemplateThatIsNoDatabaseIsRefusedBeforeAnythingIsCopied) {
     vcl::Click(*tranfrm_->Button1);
     ASSERT_EQ(Messages().size(), shown + 1) << c.what;
     EXPECT_NE(Messages().back().find("C:\\ORVWIN\\STDDB\\NEW.MDB"), std::string::npos) << c.what << ": " << Messages().back();
+    if (c.bytes == damaged) EXPECT_NE(Messages().back().find("the file is damaged"), std::string::npos) << Messages().back();
     EXPECT_FALSE(Exists("C:\\ORVWIN\\DATA2002.MDB")) << c.what;
     EXPECT_EQ(SizeOf("C:\\ORVWIN\\STDDB\\NEW.MDB"), c.bytes.size()) << c.what;
     EXPECT_EQ(tranfrm_->Label4->Caption(), "") << c.what;
@@ -288,6 +300,83 @@ TEST_F(Target, AFailedCompactionPutsTheDatabaseBackUnderItsName) {
                "the file is not a database of this system");
   EXPECT_EQ(SizeOf("C:\\ORVWIN\\DATA2002.MDB"), 14u);
   EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
+}
+
+// Another program that only has the target open (an idle sqlite3 shell, no lock) keeps it:
+// the compaction does not rename it away, and the run says the data are not compacted.
+TEST_F(Target, ATargetAnotherProgramHasOpenIsLeftUncompacted) {
+  BuildDatabase("C:\\ORVWIN\\DATA2002.MDB", kTemplateSchema);
+  const std::string target = Host("C:\\ORVWIN\\DATA2002.MDB");
+  struct stat before {};
+  ASSERT_EQ(::stat(target.c_str(), &before), 0);
+  HoldingChild other([&target] { return ::open(target.c_str(), O_RDWR) >= 0; });
+  ASSERT_TRUE(other.Holds());
+  AnswerWithEnter();  // OK: convert into it
+  AnswerWithEnter();
+  AnswerWithEnter();
+  vcl::Click(*tranfrm_->Button1);
+  EXPECT_EQ(Messages(), (std::vector<AnsiString>{T("ฐานข้อมูลนี้มีอยู่แล้ว เลือก OK เพื่อยืนยันการโอนย้าย"),
+                                                 T("ไม่สามารถกระชับขอ้มูลได้/อาจมีผู้ใช้อื่นใช้งานอยู่"),
+                                                 T("โอนย้ายข้อมูลเรียบร้อย")}));
+  struct stat after {};
+  ASSERT_EQ(::stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the very file the other program has open
+  EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
+  EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
+}
+
+// The compacted target keeps the mode and group the existing database had; a new target has
+// the mode of any new file (0666 less the umask).
+TEST_F(Target, TheCompactedTargetKeepsItsModeAndGroup) {
+  const std::string target = Host("C:\\ORVWIN\\DATA2002.MDB");
+  const mode_t savedMask = ::umask(002);
+  struct stat st {};
+  // Existing, shared with a group.
+  BuildDatabase("C:\\ORVWIN\\DATA2002.MDB", kTemplateSchema);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  const gid_t group = ::geteuid() == 0 ? st.st_gid + 4321 : st.st_gid;  // another group where we may
+  ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), group), 0);
+  AnswerWithEnter();  // OK: convert into it
+  AnswerWithEnter();
+  vcl::Click(*tranfrm_->Button1);
+  ASSERT_EQ(Messages().back(), T("โอนย้ายข้อมูลเรียบร้อย"));
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_gid, group);
+  // New: made from the template.
+  std::filesystem::remove(target);
+  AnswerWithEnter();
+  vcl::Click(*tranfrm_->Button1);
+  ::umask(savedMask);
+  ASSERT_EQ(Messages().back(), T("โอนย้ายข้อมูลเรียบร้อย"));
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
+// Copies a killed compaction left beside the target go at the next compaction there; a copy
+// another program is still writing, and every other file, stay.
+TEST_F(Target, TheNextCompactionRemovesWhatAKilledOneLeft) {
+  const std::vector<std::string> stale = {"DATA2002.MDB~compact-a1B2c3", "DATA2002.MDB~compact-a1B2c3-journal",
+                                          "DATA2001.MDB~compact-ZZ9zz9"};
+  const std::vector<std::string> kept = {"DATA2002.MDB~compact-held01", "NOTES~compact-a1.TXT", "DATA2002.MDB~compact-",
+                                         "~compact-abcdef", "DATA2002.MDB.BAK"};
+  for (const auto& name : stale) WriteFile("C:\\ORVWIN\\" + rtl::AnsiString(name), "left by a killed compaction");
+  for (const auto& name : kept) WriteFile("C:\\ORVWIN\\" + rtl::AnsiString(name), "kept");
+  const std::string held = Host("C:\\ORVWIN\\DATA2002.MDB~compact-held01");
+  HoldingChild other([&held] { return ::open(held.c_str(), O_RDWR) >= 0; });
+  ASSERT_TRUE(other.Holds());
+  AnswerWithEnter();
+  vcl::Click(*tranfrm_->Button1);
+  EXPECT_EQ(Messages(), std::vector<AnsiString>{T("โอนย้ายข้อมูลเรียบร้อย")});
+  for (const auto& name : stale) EXPECT_FALSE(Exists("C:\\ORVWIN\\" + rtl::AnsiString(name))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(Exists("C:\\ORVWIN\\" + rtl::AnsiString(name))) << name;
+  // Nothing of this compaction's own is left either.
+  for (const auto& entry : std::filesystem::directory_iterator(Host("C:\\ORVWIN"))) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("~compact-") != std::string::npos)
+      EXPECT_NE(std::find(kept.begin(), kept.end(), name), kept.end()) << name;
+  }
 }
 
 }  // namespace
