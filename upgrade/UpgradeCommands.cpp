@@ -21,7 +21,7 @@ bool IsReservedDatabaseName(const rtl::AnsiString& fileName) {
 }
 
 // Before any company file is touched: the menu database and the template must be there, and
-// the template must be a database of this system.
+// the template must be a whole database of this system.
 void TUpgradeRun::CheckDataFolder() const {
   const rtl::AnsiString config = ConfigFile();
   if (!rtl::FileExists(config)) throw rtl::EInOutError(rtl::T("ไม่พบแฟ้ม ") + config, 2);
@@ -54,6 +54,7 @@ void TUpgradeRun::UpgradeAllDatabases() {
     if ((rec.Attr & rtl::faDirectory) == 0 && !IsReservedDatabaseName(rec.Name)) companies.push_back(rec.Name);
   }
   rtl::FindClose(rec);
+  ReportLeftOvers("");
   for (const rtl::AnsiString& company : companies) {
     if (!UpgradeDatabase(company)) return;
   }
@@ -64,6 +65,7 @@ void TUpgradeRun::UpgradeAllDatabases() {
 
 bool TUpgradeRun::UpgradeChosenDatabase(const rtl::AnsiString& chosenFile) {
   OpenConfig();
+  ReportLeftOvers(rtl::ExtractFilePath(chosenFile));
   if (IsReservedDatabaseName(chosenFile)) {
     ShowMessage(rtl::T("ไม่สามารถ Upgrade ได้"));
     CONFIG.Close();

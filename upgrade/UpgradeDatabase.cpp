@@ -83,6 +83,7 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
   // Spelt as the file is, so that the rebuilt file keeps the company's name.
   ShowCompanyFile(rtl::StoredFileName(companyFile));
   const rtl::AnsiString oldFile = rtl::ExtractFilePath(CompanyFileText()) + kOldFile;
+  compactFileMoved_ = false;
   // A rename never replaces: a 0OLD.MDB left by an earlier run stops here, untouched.
   if (!rtl::RenameFile(CompanyFileText(), oldFile)) {
     ShowMessage(rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"));
@@ -91,18 +92,22 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
     CloseWindow();
     return false;
   }
+  // The old file stays until the compacted company is in place under its name.
   try {
     RebuildFrom(oldFile);
+    CompactCompanyDatabase();
   } catch (rtl::Exception& e) {
-    if (!PutOldFileBack(oldFile))
+    if (!PutOldFileBack(oldFile)) {
       e.SetMessage(e.Message() + "\n" + rtl::T("ข้อมูลเดิมอยู่ในแฟ้ม ") + rtl::ExpandFileName(oldFile));
+      if (compactFileMoved_)
+        e.SetMessage(e.Message() + "\n" + rtl::T("ข้อมูลที่ปรับปรุงแล้วอยู่ในแฟ้ม ") + rtl::ExpandFileName(kCompactFile));
+    }
     throw;
   } catch (...) {
     PutOldFileBack(oldFile);
     throw;
   }
   rtl::DeleteFile(oldFile);
-  CompactCompanyDatabase();
   SetBusyCursor(false);
   StdTables.reset();
   return true;
@@ -110,6 +115,8 @@ bool TUpgradeRun::UpgradeDatabase(const rtl::AnsiString& companyFile) {
 
 void TUpgradeRun::RebuildFrom(const rtl::AnsiString& oldFile) {
   CopyDataFile(TemplateText(), CompanyFileText());
+  // The rebuilt file is the company's: the old file's access, not the template's.
+  rtl::CopyFileAccess(oldFile, CompanyFileText());
   DB.SetExclusive(true);
   DB.SetDatabaseName(oldFile);
   DB.Open();
@@ -133,12 +140,16 @@ void TUpgradeRun::RebuildFrom(const rtl::AnsiString& oldFile) {
   DBSTD.Close();
 }
 
-// After a failure past the move aside: what was built under the company's name goes, and the
-// old file comes back there. False when the old file could not be put back.
+// After a failure past the move aside: what was built under the company's name (or moved to
+// COMP.MDB for its compaction) goes, and the old file comes back there. False when the old
+// file could not be put back; the upgraded data then stay where they are.
 bool TUpgradeRun::PutOldFileBack(const rtl::AnsiString& oldFile) {
   CloseRunDatabases();
   if (rtl::FileExists(CompanyFileText()) && !db::TDBEngine::Instance().DeleteDatabase(CompanyFileText())) return false;
-  return rtl::RenameFile(oldFile, CompanyFileText());
+  if (!rtl::RenameFile(oldFile, CompanyFileText())) return false;
+  if (compactFileMoved_) db::TDBEngine::Instance().DeleteDatabase(kCompactFile);
+  compactFileMoved_ = false;
+  return true;
 }
 
 void TUpgradeRun::CloseRunDatabases() {
@@ -156,13 +167,22 @@ void TUpgradeRun::CompactCompanyDatabase() {
     ShowMessage("Rename Error Can not Compact");
     return;
   }
-  try {
-    engine.CompactDatabase(kCompactFile, CompanyFileText(), "", 0, "");
-  } catch (rtl::Exception& e) {
-    // The upgraded data go back under the company's name, not compacted.
-    if (!rtl::RenameFile(kCompactFile, CompanyFileText()))
-      e.SetMessage(e.Message() + "\n" + rtl::T("ข้อมูลที่ปรับปรุงแล้วอยู่ในแฟ้ม ") + rtl::ExpandFileName(kCompactFile));
-    throw;
-  }
+  // A failure raises with the upgraded data in COMP.MDB and the company's name free.
+  compactFileMoved_ = true;
+  engine.CompactDatabase(kCompactFile, CompanyFileText(), "", 0, "");
+  compactFileMoved_ = false;
   if (!rtl::DeleteFile(kCompactFile)) ShowMessage(rtl::AnsiString("CAN NOT DELETE FILE :") + kCompactFile);
+}
+
+// Before anything is touched: a 0OLD.MDB in the company's folder, or a COMP.MDB in the working
+// folder, may hold a company's only data after an upgrade that was cut short. The user is told
+// where; the run never deletes nor overwrites them.
+void TUpgradeRun::ReportLeftOvers(const rtl::AnsiString& companyFolder) {
+  rtl::AnsiString text;
+  for (const rtl::AnsiString& file : {rtl::ExpandFileName(companyFolder + kOldFile), rtl::ExpandFileName(kCompactFile)}) {
+    if (!rtl::FileExists(file)) continue;
+    if (!text.empty()) text += "\n";
+    text += rtl::T("แฟ้ม ") + file + rtl::T(" อาจเป็นข้อมูลของบริษัทจากการ Upgrade ที่ถูกขัดจังหวะ อย่าลบแฟ้มนี้");
+  }
+  if (!text.empty()) ShowMessage(text);
 }

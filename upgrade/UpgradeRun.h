@@ -64,11 +64,16 @@ class TUpgradeRun {
   // The template copied under the company's name and filled from the old file, both closed.
   void RebuildFrom(const rtl::AnsiString& oldFile);
   bool PutOldFileBack(const rtl::AnsiString& oldFile);
+  // Tells of a 0OLD.MDB in COMPANYFOLDER ("" the working folder) or a COMP.MDB in the
+  // working folder that an earlier upgrade left.
+  void ReportLeftOvers(const rtl::AnsiString& companyFolder);
   void CopyTablesBack(const rtl::TStringList& oldTables, const rtl::AnsiString& companyFile);
   void RunCorrection(std::initializer_list<const char*> lines);
   void RoundLedgerAmounts();
   void MergeRights();
   void AddRightsRow(const rtl::AnsiString& userKey);
+  // The company's upgraded file lies in COMP.MDB, moved there for its compaction.
+  bool compactFileMoved_ = false;
 };
 
 // The file names a run must never treat as a company database.

@@ -16,16 +16,11 @@
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
 #include "platform/rtl/CodePage874.h"
+#include "tests/support/DriverRun.h"
 #include "tests/transfer/TransferFixture.h"
 
 namespace transfer_test {
 namespace {
-
-struct Ended {
-  bool killed = false;
-  int exitCode = -1;
-  int writes = -1;  // the writes the driver counted, when it ran to its end
-};
 
 class KilledRun : public TransferFixture {
  protected:
@@ -34,28 +29,10 @@ class KilledRun : public TransferFixture {
     MakeSampleWorld(ORV_SOURCE_DIR);
   }
   // One run of the driver on this world; KILL_AT 0: not killed.
-  Ended Run(int killAt) {
-    const std::string output = root_ + "/driver.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      std::freopen(output.c_str(), "w", stdout);
-      std::freopen((root_ + "/driver-errors.txt").c_str(), "w", stderr);
-      const std::string kill = std::to_string(killAt);
-      const std::string drive = root_ + "/c";
-      if (killAt > 0) ::execl(TRANSFER_RUN_DRIVER, TRANSFER_RUN_DRIVER, drive.c_str(), workDir_.c_str(), kill.c_str(), nullptr);
-      else ::execl(TRANSFER_RUN_DRIVER, TRANSFER_RUN_DRIVER, drive.c_str(), workDir_.c_str(), nullptr);
-      std::_Exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Ended ended;
-    ended.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    ended.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(output);
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("writes ", 0) == 0) ended.writes = std::stoi(line.substr(7));
-    return ended;
+  DriverEnded Run(int killAt) {
+    std::vector<std::string> args{root_ + "/c", workDir_};
+    if (killAt > 0) args.push_back(std::to_string(killAt));
+    return RunDriver(TRANSFER_RUN_DRIVER, args, root_ + "/driver.txt", root_ + "/driver-errors.txt");
   }
   // SQLite's integrity check of FILE, opened as the next program would (for writing, so that
   // a commit cut short is rolled back first).
@@ -95,7 +72,7 @@ class KilledRun : public TransferFixture {
 TEST_F(KilledRun, AKilledRunLeavesADatabaseThatIsWholeAndCanBeRunAgain) {
   const std::string target = Host("C:\\ORVWIN\\DATA2002.MDB");
   const std::string compacting = Host("C:\\ORVWIN") + "/_COMP.MDB";
-  const Ended full = Run(0);
+  const DriverEnded full = Run(0);
   ASSERT_EQ(full.exitCode, 0) << "the run did not end with its completion message";
   ASSERT_GT(full.writes, 20);
   EXPECT_EQ(Integrity(target), "ok");
@@ -107,7 +84,7 @@ TEST_F(KilledRun, AKilledRunLeavesADatabaseThatIsWholeAndCanBeRunAgain) {
   for (int point : points) {
     SCOPED_TRACE("killed at write " + std::to_string(point) + " of " + std::to_string(full.writes));
     RemoveTargets();
-    const Ended killed = Run(point);
+    const DriverEnded killed = Run(point);
     ASSERT_TRUE(killed.killed);
     // The database is under the target's name, or under the compaction's while it is made.
     bool found = false;
@@ -126,7 +103,7 @@ TEST_F(KilledRun, AKilledRunLeavesADatabaseThatIsWholeAndCanBeRunAgain) {
     EXPECT_TRUE(found);
     // Killed before the compaction, the run is made again into the same database.
     if (std::filesystem::exists(target) && !std::filesystem::exists(compacting)) {
-      const Ended again = Run(0);
+      const DriverEnded again = Run(0);
       EXPECT_EQ(again.exitCode, 0);
       EXPECT_EQ(Integrity(target), "ok");
     }

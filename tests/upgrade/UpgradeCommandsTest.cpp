@@ -61,7 +61,8 @@ TEST_F(Commands, LeftoverOldCopyIsNeverUpgradedNorOverwritten) {
   folder.Build("0OLD.MDB", Company("ONLYCOPY"));
   folder.Build("A.MDB", Company("A1"));
   run.UpgradeAllDatabases();
-  EXPECT_EQ(run.messages, (std::vector<rtl::AnsiString>{rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"),
+  EXPECT_EQ(run.messages, (std::vector<rtl::AnsiString>{LeftOverNote(folder, {"0OLD.MDB"}),
+                                                       rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"),
                                                        rtl::T("UPGRADE ไม่สมบูรณ์")}));
   EXPECT_TRUE(run.closed);
   EXPECT_EQ(Customers("0OLD.MDB"), (Texts{"ONLYCOPY"}));
@@ -74,7 +75,10 @@ TEST_F(Commands, ReservedNamesAreRefusedAndTheNextChoiceIsUpgraded) {
   for (const char* name : {"CONFIG.MDB", "config.mdb", "Config.MDB", "0old.mdb", "COMP.MDB"}) {
     EXPECT_FALSE(run.UpgradeChosenDatabase(rtl::FromUtf8(folder.File(name)))) << name;
   }
-  EXPECT_EQ(run.messages, std::vector<rtl::AnsiString>(5, rtl::T("ไม่สามารถ Upgrade ได้")));
+  // The left-over 0OLD.MDB of that folder is named before each refusal.
+  std::vector<rtl::AnsiString> expected;
+  for (int i = 0; i < 5; ++i) expected.insert(expected.end(), {LeftOverNote(folder, {"0OLD.MDB"}), rtl::T("ไม่สามารถ Upgrade ได้")});
+  EXPECT_EQ(run.messages, expected);
   EXPECT_FALSE(run.closed);
   std::filesystem::remove(folder.File("0OLD.MDB"));
   run.messages.clear();

@@ -192,6 +192,22 @@ TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileAndPutsTheCompanyFileB
   }
 }
 
+// Damage the copies and corrections never read (a table only the template has) is met by
+// the compaction: the old file, kept until the compacted file is in place, comes back.
+TEST_F(UpgradeDatabase, DamageTheCompactionMeetsPutsTheOldFileBack) {
+  folder.Build("DATA2002.MDB", kOld);
+  DamageFirstPageOf(folder.File("STDDB/BLANK.MDB"), "FRESH");
+  const std::string old = Bytes(folder.File("DATA2002.MDB"));
+  run.CONFIGDB.SetDatabaseName("CONFIG.MDB");
+  run.CONFIGDB.Open();
+  run.CONFIG.SetDatabase(&run.CONFIGDB);
+  run.CONFIG.Open();
+  EXPECT_DB_ERROR(run.UpgradeDatabase("DATA2002.MDB"), "Cannot compact", "damaged");
+  EXPECT_EQ(Bytes(folder.File("DATA2002.MDB")), old);
+  EXPECT_FALSE(folder.Has("0OLD.MDB"));
+  EXPECT_FALSE(folder.Has("COMP.MDB"));
+}
+
 TEST_F(UpgradeDatabase, TemplateCopyCutShortPutsTheCompanyFileBack) {
   folder.Build("DATA2002.MDB", kOld);
   const std::string company = Bytes(folder.File("DATA2002.MDB"));

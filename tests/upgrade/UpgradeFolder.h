@@ -64,6 +64,17 @@ class DataFolder {
   rtl::AnsiString saved_;
 };
 
+// The note on files an interrupted upgrade left in FOLDER, naming each of NAMES in order.
+inline rtl::AnsiString LeftOverNote(const DataFolder& folder, const std::vector<std::string>& names) {
+  rtl::AnsiString note;
+  for (const std::string& name : names) {
+    if (!note.empty()) note += "\n";
+    note += rtl::T("แฟ้ม ") + rtl::FromUtf8(folder.File(name)) +
+            rtl::T(" อาจเป็นข้อมูลของบริษัทจากการ Upgrade ที่ถูกขัดจังหวะ อย่าลบแฟ้มนี้");
+  }
+  return note;
+}
+
 // Runs the corrections and the merge on the company database FILE of the data folder, with
 // the folder's CONFIG.MDB as the menu, as the upgrade does after its table copy.
 inline void FixDatabase(RecordingRun& run, const std::string& file) {

@@ -1,11 +1,13 @@
 // The upgrade window as a user drives it: clicks, keys, the open dialog and the message boxes.
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <functional>
+#include <map>
 
 #include "platform/db/Connection.h"
 #include "platform/db/WriteFailureSeam.h"
@@ -129,6 +131,7 @@ class UpgradeWindow : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  rtl::AnsiString LeftOverNote(const std::vector<std::string>& names) const { return ::LeftOverNote(folder, names); }
   bool CommandsEnabled() const { return form->Button3->Enabled() && form->Button4->Enabled(); }
   bool CommandsDisabled() const { return !form->Button3->Enabled() && !form->Button4->Enabled(); }
   Texts Customers(const std::string& file) { return Column(folder.File(file), "ARMST", "ACCID"); }
@@ -287,9 +290,10 @@ TEST_F(UpgradeWindow, AFailedUpgradeLeavesTheWindowReadyForAnotherChoice) {
 
 TEST_F(UpgradeWindow, LeftoverOldCopyStopsTheRunUntouched) {
   folder.Build("0OLD.MDB", Company("ONLYCOPY"));
-  AnswerBoxes(2);
+  AnswerBoxes(3);
   vcl::Click(*form->Button3);
-  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"),
+  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{LeftOverNote({"0OLD.MDB"}),
+                                                    rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"),
                                                     rtl::T("UPGRADE ไม่สมบูรณ์")}));
   EXPECT_FALSE(form->Showing());
   EXPECT_EQ(Customers("0OLD.MDB"), (Texts{"ONLYCOPY"}));
@@ -298,12 +302,61 @@ TEST_F(UpgradeWindow, LeftoverOldCopyStopsTheRunUntouched) {
 
 TEST_F(UpgradeWindow, LeftoverCompactionFileLeavesTheUpgradeUncompacted) {
   folder.Build("COMP.MDB", Company("EARLIER"));
-  AnswerBoxes(2);
+  AnswerBoxes(3);
   vcl::Click(*form->Button3);
-  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{"Rename Error Can not Compact", "UPGRADE COMPLETE"}));
+  EXPECT_EQ(Messages(),
+            (std::vector<rtl::AnsiString>{LeftOverNote({"COMP.MDB"}), "Rename Error Can not Compact", "UPGRADE COMPLETE"}));
   EXPECT_EQ(Customers("COMP.MDB"), (Texts{"EARLIER"}));
   EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});
+  EXPECT_FALSE(folder.Has("0OLD.MDB"));
   EXPECT_FALSE(form->Showing());
+}
+
+// What an upgrade killed at some moment leaves, met by the next start of the program: the
+// first message names every file that may hold a company's data, before anything is touched,
+// and the program never deletes or overwrites them.
+TEST_F(UpgradeWindow, WhatAKilledUpgradeLeftIsNamedBeforeAnythingIsTouched) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name, customer ("" a template copy)
+    bool one;  // "Upgrade 1 DB" of DATA/C.MDB, else "Upgrade All DB"
+    std::vector<std::string> named;
+    std::vector<rtl::AnsiString> then;  // the messages after the note
+  } cases[] = {
+      {"killed while A was rebuilt", {{"A.MDB", ""}, {"0OLD.MDB", "A1"}}, false, {"0OLD.MDB"},
+       {rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"), rtl::T("UPGRADE ไม่สมบูรณ์")}},
+      {"killed while A was compacted", {{"0OLD.MDB", "A1"}, {"COMP.MDB", "A1"}, {"B.MDB", "B1"}}, false,
+       {"0OLD.MDB", "COMP.MDB"},
+       {rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"), rtl::T("UPGRADE ไม่สมบูรณ์")}},
+      {"the only company killed while it was compacted", {{"COMP.MDB", "A1"}}, false, {"COMP.MDB"},
+       {"UPGRADE COMPLETE"}},
+      {"a company of another folder killed while it was compacted", {{"COMP.MDB", "A1"}}, true, {"COMP.MDB"},
+       {"Rename Error Can not Compact", "UPGRADE COMPLETE"}},
+  };
+  std::filesystem::create_directory(folder.File("DATA"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form.reset();
+    for (const char* name : {"A.MDB", "B.MDB", "0OLD.MDB", "COMP.MDB", "DATA/C.MDB"}) std::filesystem::remove(folder.File(name));
+    folder.Build("DATA/C.MDB", Company("C1"));
+    std::map<std::string, std::string> before;
+    for (const auto& [name, customer] : c.files) {
+      if (customer.empty()) std::filesystem::copy_file(folder.File("STDDB/BLANK.MDB"), folder.File(name));
+      else folder.Build(name, Company(customer.c_str()));
+      before[name] = Bytes(folder.File(name));
+    }
+    OpenWindow();
+    const std::size_t shown = Messages().size();
+    if (c.one) Choose(folder.File("DATA/C.MDB"));
+    AnswerBoxes(4);
+    vcl::Click(c.one ? *form->Button4 : *form->Button3);
+    std::vector<rtl::AnsiString> expected{LeftOverNote(c.named)};
+    expected.insert(expected.end(), c.then.begin(), c.then.end());
+    EXPECT_EQ(MessagesSince(shown), expected);
+    for (const auto& [name, bytes] : before) EXPECT_EQ(Bytes(folder.File(name)), bytes) << name;
+    form.reset();
+    if (c.one) EXPECT_EQ(Column(folder.File("DATA/C.MDB"), "PTR", "FORMREP"), Texts{});  // upgraded
+  }
 }
 
 // A company file that another program holds in a transaction is refused before anything is
@@ -319,6 +372,10 @@ TEST_F(UpgradeWindow, CompanyFileAnotherProgramHasLockedIsLeftAlone) {
       {"another program reading", [&] { return ChildTransaction(file, "BEGIN; SELECT count(*) FROM ARMST"); }},
       {"a connection of this program outside its database layer",
        [&] { return OwnTransaction(file, "BEGIN EXCLUSIVE"); }},
+      {"another program that only has it open (an idle sqlite3 shell)", [&]() -> Hold {
+         auto child = std::make_shared<HoldingChild>([&file] { return ::open(file.c_str(), O_RDWR) >= 0; });
+         return child->Holds() ? child : nullptr;
+       }},
   };
   for (const auto& holder : holders) {
     SCOPED_TRACE(holder.what);
@@ -421,8 +478,7 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
 
 // Wherever the disk fails during the upgrade of a company (a full disk, a device error), the
 // run ends with the error and the company file is back as it was, no journal nor temporary
-// file beside it; when the failure comes at the compaction, the upgraded file is back under
-// the company's name.
+// file beside it, the compaction included.
 TEST_F(UpgradeWindow, ADiskThatFailsAtAnyWriteLeavesTheCompanyFileWhole) {
   const std::string file = folder.File("A.MDB");
   CommitAtEveryWrite();
@@ -445,25 +501,22 @@ TEST_F(UpgradeWindow, ADiskThatFailsAtAnyWriteLeavesTheCompanyFileWhole) {
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_NE(messages[0], "UPGRADE COMPLETE");
       EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"})) << messages[0];
-      if (messages[0].find("Cannot compact") == std::string::npos) {
-        EXPECT_EQ(Bytes(file), before) << messages[0];
-      } else {
-        form.reset();
-        EXPECT_EQ(Column(file, "PTR", "FORMREP"), Texts{});  // upgraded, not compacted
-      }
+      // The compaction's failure too: the old file stays until the compacted one is in place.
+      EXPECT_EQ(Bytes(file), before) << messages[0];
       form.reset();
       EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
     }
   }
 }
 
-// A compaction that fails (the disk fills while it writes) leaves the upgraded data under the
-// company's name, not compacted, and no COMP.MDB behind.
-TEST_F(UpgradeWindow, FailedCompactionPutsTheUpgradedFileBackUnderItsName) {
+// A compaction that fails (the disk fills while it writes) puts the old file back under the
+// company's name, byte for byte, and leaves no COMP.MDB nor a copy of the compaction behind.
+TEST_F(UpgradeWindow, FailedCompactionPutsTheOldFileBack) {
   const int writes = WritesOfACompleteRun();  // the last ones are the compaction's
   form.reset();
   std::filesystem::remove(folder.File("A.MDB"));
   folder.Build("A.MDB", Company("A1"));
+  const std::string before = Bytes(folder.File("A.MDB"));
   OpenWindow();
   db::FailWritesForTesting(writes, SQLITE_FULL, folder.Path());
   AnswerBoxes(1);
@@ -474,9 +527,28 @@ TEST_F(UpgradeWindow, FailedCompactionPutsTheUpgradedFileBackUnderItsName) {
   EXPECT_NE(messages[0].find("Cannot compact"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("the disk is full"), std::string::npos) << messages[0];
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
+  EXPECT_EQ(Bytes(folder.File("A.MDB")), before);
+}
+
+// The company file's access survives its upgrade: the mode and group of the old file, not
+// the template's nor those of a file this program makes.
+TEST_F(UpgradeWindow, TheUpgradedFileKeepsTheCompanyFilesModeAndGroup) {
+  const std::string file = folder.File("A.MDB");
+  const mode_t savedMask = ::umask(077);
+  std::filesystem::permissions(file, std::filesystem::perms(0640));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const gid_t group = ::geteuid() == 0 ? st.st_gid + 4321 : st.st_gid;  // another group where we may
+  ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), group), 0);
+  AnswerBoxes(1);
+  vcl::Click(*form->Button3);
+  ::umask(savedMask);
+  EXPECT_EQ(Messages(), (std::vector<rtl::AnsiString>{"UPGRADE COMPLETE"}));
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_gid, group);
   form.reset();
-  EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
-  EXPECT_EQ(Column(folder.File("A.MDB"), "PTR", "FORMREP"), Texts{});  // upgraded
+  EXPECT_EQ(Column(file, "PTR", "FORMREP"), Texts{});  // upgraded
 }
 
 // When even the way back is barred (another program holds the broken copy under the company's
@@ -524,8 +596,8 @@ TEST_F(UpgradeWindow, TypedNameKeepsTheCompanyFileName) {
   EXPECT_EQ(Column(folder.File("DATA1.MDB"), "PTR", "FORMREP"), Texts{});  // rebuilt
 }
 
-// A template that is not a database of this system is refused before any company file is
-// moved, with the database layer's message naming the template.
+// A template that is not a whole database of this system is refused before any company file
+// is moved, with the database layer's message naming the template.
 TEST_F(UpgradeWindow, UnusableTemplateIsReportedBeforeAnyFileIsTouched) {
   const std::string blank = folder.File("STDDB/BLANK.MDB");
   const std::string before = Bytes(folder.File("A.MDB"));
@@ -533,12 +605,18 @@ TEST_F(UpgradeWindow, UnusableTemplateIsReportedBeforeAnyFileIsTouched) {
     const char* what;
     std::function<void()> arrange;
     bool one;  // "Upgrade 1 DB", else "Upgrade All DB"
+    const char* reason = "not a database of this system";
   } cases[] = {
       {"a text file", [&] { WriteFile(blank, "BLANK\r\n"); }, false},
       {"another program's database", [&] {
          std::filesystem::remove(blank);
          BuildForeignDatabase(blank);
        }, true},
+      {"a database damaged in a page its connect does not read", [&] {
+         std::filesystem::remove(blank);
+         folder.BuildTemplate(kCustomers + "ROW \"CASH\"\n");
+         DamageFirstPageOf(blank, "ARMST");
+       }, false, "the file is damaged"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -551,7 +629,7 @@ TEST_F(UpgradeWindow, UnusableTemplateIsReportedBeforeAnyFileIsTouched) {
     const std::vector<rtl::AnsiString> messages = MessagesSince(shown);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(".\\STDDB\\BLANK.MDB"), std::string::npos) << messages[0];
-    EXPECT_NE(messages[0].find("not a database of this system"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
     EXPECT_EQ(Bytes(folder.File("A.MDB")), before);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
     EXPECT_TRUE(form->Showing());
