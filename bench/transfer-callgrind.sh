@@ -25,8 +25,8 @@ for lines in "${sizes[@]}"; do
   "$bench" --prepare "$dir" "$lines" > "$dir/prepare.log"
   declare -A counted=()
   for what in run replay; do
+    # The program dumps the counts of its measured part itself (callgrind.<what>.1).
     valgrind --tool=callgrind --callgrind-out-file="$dir/callgrind.$what" \
-      --zero-before="floorbench::Measured*" --dump-after="floorbench::Measured*" \
       "$bench" "--$what" "$dir" > "$dir/$what.log" 2>&1 || { cat "$dir/$what.log"; exit 1; }
     dump=$(ls "$dir"/callgrind."$what".* | head -1)
     counted[$what]=$(instructions "$dump")

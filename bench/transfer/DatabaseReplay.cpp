@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -228,6 +227,8 @@ ReplayPlan PlanReplay(const Work& work, const std::string& templateFile, const s
       const WorkStatement& s = work.statements[e.item];
       if (LeavesChecksOut(s.sql) == 1) plan.checksLeftOut = true;
       if (ChangesSchemaOrSetting(s.sql)) plan.steps.push_back({ReplayStep::Execute, -1, 0, 0, 0, s.sql, s.workerThreads});
+      if (FirstWord(s.sql) == "COMMIT" || FirstWord(s.sql) == "END")
+        plan.steps.push_back({ReplayStep::Commit, -1, 0, 0, 0, {}, 0});
       continue;
     }
     const std::string& name = work.tables[e.item];
@@ -322,21 +323,18 @@ class ReplayConnection {
           Exec(db_, step.sql);
           break;
         }
+        case ReplayStep::Commit: Commit(); break;
       }
     }
     Commit();
   }
 
  private:
-  // Writes are grouped as the layer groups them: a commit at the first write a second or more
-  // after the group began.
+  // A group of writes from the first write after a commit to the next commit.
   void BeforeWrite() {
-    const auto now = std::chrono::steady_clock::now();
-    if (open_ && now - began_ < std::chrono::seconds(1)) return;
-    if (open_) Exec(db_, "COMMIT");
+    if (open_) return;
     Exec(db_, "BEGIN");
     open_ = true;
-    began_ = now;
   }
   void Commit() {
     if (!open_) return;
@@ -370,7 +368,6 @@ class ReplayConnection {
   sqlite3* db_;
   std::vector<TableStatements> statements_;
   bool open_ = false;
-  std::chrono::steady_clock::time_point began_;
 };
 
 }  // namespace

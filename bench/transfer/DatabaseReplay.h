@@ -3,8 +3,7 @@
 // target, one bound insert per row into a fresh copy of the same template, in the order the run
 // wrote them, with the same index drops and builds at the same points, the same settings, the
 // template rows the run deleted or changed deleted or set to their end values (by rowid), commits
-// by the layer's rule (at the first write a second or more after the group began) and the same
-// compaction (TDBEngine::CompactDatabase, as the run calls it). Nothing is read, looked up or
+// where the run committed and the same compaction (TDBEngine::CompactDatabase, as the run calls it). Nothing is read, looked up or
 // converted: the rows are in memory before the replay starts.
 #include <cstdint>
 #include <string>
@@ -24,7 +23,7 @@ struct TableRows {
 };
 
 struct ReplayStep {
-  enum Kind { InsertRows, DeleteRow, UpdateRow, Execute } kind;
+  enum Kind { InsertRows, DeleteRow, UpdateRow, Execute, Commit } kind;
   int table = -1;  // index in ReplayPlan::tables
   std::size_t first = 0, count = 0;  // InsertRows: rows [first, first + count) of the table
   std::int64_t rowid = 0;  // DeleteRow: the template's rowid; UpdateRow: the row of that rowid

@@ -13,8 +13,8 @@
 // For bench/transfer-callgrind.sh, the parts one at a time in a folder:
 //   transfer_floor_bench --prepare DIR SALESLINES   builds the company in DIR and converts it once,
 //                                                   recording the work (DIR/RUN.MDB, DIR/run-work.txt)
-//   transfer_floor_bench --run DIR                  one full transfer (floorbench::MeasuredRun)
-//   transfer_floor_bench --replay DIR               one replay (floorbench::MeasuredReplay)
+//   transfer_floor_bench --run DIR                  one full transfer
+//   transfer_floor_bench --replay DIR               one replay
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +25,13 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 #include "bench/transfer/ChildProcess.h"
 #include "bench/transfer/CompanyRecords.h"
@@ -56,10 +63,17 @@ void Enter(const std::string& dir) {
   fs::current_path(dir);  // MAP.mdb lies in the working folder
 }
 
-// The measured parts, by names of their own for callgrind.
-__attribute__((noinline)) void MeasuredRun(TTransferRun& run) { run.Run(); }
-__attribute__((noinline)) void MeasuredReplay(const ReplayPlan& plan, const std::string& templateFile) {
+// The measured parts. Under callgrind each is counted alone: the counts are zeroed before it
+// and dumped after it, of every thread (SQLite's sort threads included).
+void MeasuredRun(TTransferRun& run) {
+  CALLGRIND_ZERO_STATS;
+  run.Run();
+  CALLGRIND_DUMP_STATS_AT("full transfer");
+}
+void MeasuredReplay(const ReplayPlan& plan, const std::string& templateFile) {
+  CALLGRIND_ZERO_STATS;
   Replay(plan, templateFile, kReplayTarget);
+  CALLGRIND_DUMP_STATS_AT("replay");
 }
 
 // A full transfer without a window into a new target; its seconds.

@@ -156,8 +156,8 @@ bool SameWork(const Work& run, const Work& replay, const std::string& templateFi
   if (a.checksLeftOut != b.checksLeftOut) same = false;
   std::printf("    CHECK constraints left out of the posts: run %s, replay %s\n", a.checksLeftOut ? "yes" : "no",
               b.checksLeftOut ? "yes" : "no");
-  std::printf("    commits: run %lld, replay %lld (both at the first write a second after the group began)\n",
-              a.commits, b.commits);
+  if (a.commits != b.commits) same = false;
+  std::printf("    commits: run %lld, replay %lld\n", a.commits, b.commits);
   return same;
 }
 

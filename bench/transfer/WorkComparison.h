@@ -1,7 +1,7 @@
 #pragma once
 // Whether two recorded works on a database (DatabaseWork.h) come to the same: the same rows in
 // every table at the end, the same index drops and builds over the same numbers of rows with the
-// same sort threads, the same settings in the same order, CHECK constraints left out of the posts
+// same sort threads, the same settings in the same order, as many commits, CHECK constraints left out of the posts
 // in both or in neither. Row statements themselves may differ (a run edits rows that a replay
 // inserts in their end state); their counts are shown.
 #include <string>
