@@ -225,7 +225,6 @@ ReplayPlan PlanReplay(const Work& work, const std::string& templateFile, const s
     const WorkEvent& e = work.events[i];
     if (e.op == Op::Statement) {
       const WorkStatement& s = work.statements[e.item];
-      if (LeavesChecksOut(s.sql) == 1) plan.checksLeftOut = true;
       if (ChangesSchemaOrSetting(s.sql)) plan.steps.push_back({ReplayStep::Execute, -1, 0, 0, 0, s.sql, s.workerThreads});
       if (FirstWord(s.sql) == "COMMIT" || FirstWord(s.sql) == "END")
         plan.steps.push_back({ReplayStep::Commit, -1, 0, 0, 0, {}, 0});
@@ -353,14 +352,11 @@ class ReplayConnection {
       values += (c ? ", ?" : "?") + n;
       sets += (c ? ", " : "") + db::QuoteName(rows.columns[c]) + " = ?" + n;
     }
-    // The run's posts leave the CHECK constraints out, as the layer checks its rows itself.
-    if (plan_.checksLeftOut) Exec(db_, "PRAGMA ignore_check_constraints = ON");
     s.insert = Prepare(db_, "INSERT INTO " + name + " VALUES (" + values + ")");
     if (!rows.columns.empty())
       s.update = Prepare(db_, "UPDATE " + name + " SET " + sets + " WHERE rowid = ?" +
                                   std::to_string(rows.columns.size() + 1));
     s.remove = Prepare(db_, "DELETE FROM " + name + " WHERE rowid = ?1");
-    if (plan_.checksLeftOut) Exec(db_, "PRAGMA ignore_check_constraints = OFF");
     return s;
   }
 

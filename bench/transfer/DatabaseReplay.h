@@ -1,10 +1,11 @@
 #pragma once
 // A replay of a run's database work, the least that work can cost: the rows of the run's
 // target, one bound insert per row into a fresh copy of the same template, in the order the run
-// wrote them, with the same index drops and builds at the same points, the same settings, the
-// template rows the run deleted or changed deleted or set to their end values (by rowid), commits
-// where the run committed and the same compaction (TDBEngine::CompactDatabase, as the run calls it). Nothing is read, looked up or
-// converted: the rows are in memory before the replay starts.
+// wrote them, with the same index drops and builds at the same points, the same settings (PRAGMA
+// ignore_check_constraints among them: it decides what the inserts check), the template rows
+// the run deleted or changed deleted or set to their end values (by rowid), commits where the
+// run committed, and the same compaction (TDBEngine::CompactDatabase, as the run calls it).
+// Nothing is read, looked up or converted: the rows are in memory before the replay starts.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,7 +35,6 @@ struct ReplayStep {
 struct ReplayPlan {
   std::vector<TableRows> tables;
   std::vector<ReplayStep> steps;
-  bool checksLeftOut = false;  // the run prepared its posts with PRAGMA ignore_check_constraints on
 };
 
 // The plan from the recorded work of the run on its target (WORK, its connections to the

@@ -100,31 +100,9 @@ bool IsRowStatement(const std::string& sql) {
          word == "WITH" || word == "VALUES";
 }
 
-namespace {
-
-std::string Lower(const std::string& text) {
-  std::string out;
-  for (char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
-
-int LeavesChecksOut(const std::string& sql) {
-  const std::string lower = Lower(sql);
-  if (FirstWord(sql) != "PRAGMA" || lower.find("ignore_check_constraints") == std::string::npos) return -1;
-  const std::size_t equals = lower.find('=');
-  if (equals == std::string::npos) return -1;
-  const std::string value = lower.substr(equals + 1);
-  return value.find("on") != std::string::npos || value.find('1') != std::string::npos ||
-                 value.find("true") != std::string::npos || value.find("yes") != std::string::npos
-             ? 1
-             : 0;
-}
-
 bool ChangesSchemaOrSetting(const std::string& sql) {
   const std::string word = FirstWord(sql);
-  if (word == "PRAGMA") return sql.find('=') != std::string::npos && LeavesChecksOut(sql) < 0;
+  if (word == "PRAGMA") return sql.find('=') != std::string::npos;
   return word == "CREATE" || word == "DROP" || word == "ALTER" || word == "REINDEX" || word == "ANALYZE";
 }
 

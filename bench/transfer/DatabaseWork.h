@@ -43,11 +43,8 @@ struct Work {
 std::string FirstWord(const std::string& sql);
 // Whether SQL is a statement that reads or writes rows (those are recorded row by row instead).
 bool IsRowStatement(const std::string& sql);
-// Whether SQL changes the schema or a setting: index drops and builds, pragmas that set a value
-// (the one that leaves CHECK constraints out of the statements prepared meanwhile aside).
+// Whether SQL changes the schema or a setting: index drops and builds, pragmas that set a value.
 bool ChangesSchemaOrSetting(const std::string& sql);
-// Whether SQL sets CHECK constraints to be left out: 1 on, 0 off, -1 another statement.
-int LeavesChecksOut(const std::string& sql);
 
 class WorkRecorder {
  public:

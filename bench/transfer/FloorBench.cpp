@@ -15,6 +15,8 @@
 //                                                   recording the work (DIR/RUN.MDB, DIR/run-work.txt)
 //   transfer_floor_bench --run DIR                  one full transfer
 //   transfer_floor_bench --replay DIR               one replay
+#include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,14 +78,22 @@ void MeasuredReplay(const ReplayPlan& plan, const std::string& templateFile) {
   CALLGRIND_DUMP_STATS_AT("replay");
 }
 
-// A full transfer without a window into a new target; its seconds.
-double TransferOnce(const std::string& dir) {
+double ProcessorSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// A full transfer without a window into a new target; its seconds (and its processor seconds).
+double TransferOnce(const std::string& dir, double* processor = nullptr) {
   Enter(dir);
   fs::remove(RunTargetFile(dir));
   RecordingTransferRun run;
+  const double cpu = ProcessorSeconds();
   const Clock::time_point start = Clock::now();
   MeasuredRun(run);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (processor) *processor = ProcessorSeconds() - cpu;
   if (run.messages != std::vector<rtl::AnsiString>{rtl::T("โอนย้ายข้อมูลเรียบร้อย")}) {
     for (const auto& text : run.messages) std::fprintf(stderr, "message: %s\n", rtl::ToUtf8(text).c_str());
     throw std::runtime_error("the run did not end with its completion message");
@@ -96,12 +106,15 @@ ReplayPlan PlanFor(const std::string& dir) {
                     ReferenceFile(dir).string());
 }
 
-double ReplayOnce(const std::string& dir, const ReplayPlan& plan) {
+double ReplayOnce(const std::string& dir, const ReplayPlan& plan, double* processor = nullptr) {
   Enter(dir);
   fs::remove(ReplayTargetFile(dir));
+  const double cpu = ProcessorSeconds();
   const Clock::time_point start = Clock::now();
   MeasuredReplay(plan, TemplateFile(dir).string());
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (processor) *processor = ProcessorSeconds() - cpu;
+  return seconds;
 }
 
 bool SameAsReference(const std::string& dir, const fs::path& target, const char* what) {
@@ -174,33 +187,43 @@ int MeasureSize(long lines, int pairs, std::vector<SizeFigures>& figures) {
     const std::uint64_t records = benchcompany::CountRecords(dir).records;
     if (InChild([&](double&) { return Prepare(dir); }, nullptr, nullptr) != 0) return 1;
     if (InChild([&](double&) { return CheckReplay(dir); }, nullptr, nullptr) != 0) ++failures;
-    std::vector<double> run, replay, ratio;
+    // The processor seconds of a measured part, set by the child that ran it.
+    void* shared = ::mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return 1;
+    double* processor = static_cast<double*>(shared);
+    std::vector<double> run, replay, ratio, runCpu, replayCpu;
     long runPeak = 0, replayPeak = 0;
     for (int p = 0; p < pairs; ++p) {
-      double a = 0, b = 0;
+      double a = 0, b = 0, cpuA = 0, cpuB = 0;
       long peakA = 0, peakB = 0;
       failures += InChild(
           [&](double& seconds) {
-            seconds = TransferOnce(dir);
+            seconds = TransferOnce(dir, processor);
             return SameAsReference(dir, RunTargetFile(dir), "run") ? 0 : 1;
           },
           &peakA, &a);
+      cpuA = *processor;
       failures += InChild(
           [&](double& seconds) {
             const ReplayPlan plan = PlanFor(dir);
-            seconds = ReplayOnce(dir, plan);
+            seconds = ReplayOnce(dir, plan, processor);
             return SameAsReference(dir, ReplayTargetFile(dir), "replay") ? 0 : 1;
           },
           &peakB, &b);
+      cpuB = *processor;
       if (a <= 0 || b <= 0) continue;
       run.push_back(a);
       replay.push_back(b);
       ratio.push_back(a / b);
+      runCpu.push_back(cpuA);
+      replayCpu.push_back(cpuB);
       runPeak = std::max(runPeak, peakA);
       replayPeak = std::max(replayPeak, peakB);
-      std::printf("  pair %d: full transfer %6.2f s (%7.0f records/s), replay %6.2f s (%7.0f records/s), ratio %.2f\n",
-                  p + 1, a, records / a, b, records / b, a / b);
+      std::printf("  pair %d: full transfer %6.2f s (%7.0f records/s), replay %6.2f s (%7.0f records/s), ratio %.2f; "
+                  "processor %.2f s and %.2f s\n",
+                  p + 1, a, records / a, b, records / b, a / b, cpuA, cpuB);
     }
+    ::munmap(shared, sizeof(double));
     if (run.empty()) return 1;
     SizeFigures f{lines, records, Median(run), Median(replay)};
     std::printf("  %ld sales lines, %llu DOS records, medians of %zu pairs:\n", lines,
@@ -210,6 +233,9 @@ int MeasureSize(long lines, int pairs, std::vector<SizeFigures>& figures) {
                 records / f.replay, replayPeak / 1024.0);
     std::printf("    full transfer / replay: %.2f of the medians, %.2f median of the pairs (goal: at most 1.3)\n",
                 f.run / f.replay, Median(ratio));
+    std::printf("    processor seconds of the measured parts (every thread, the system's share included; on a "
+                "busy machine steadier than the wall clock): full transfer %.2f, replay %.2f, ratio %.2f\n",
+                Median(runCpu), Median(replayCpu), Median(runCpu) / Median(replayCpu));
     figures.push_back(f);
     return 0;
   };

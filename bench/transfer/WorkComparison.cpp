@@ -21,7 +21,6 @@ struct Summary {
   std::map<std::string, Counts> tables;
   std::vector<std::string> changes;  // schema and settings, each with its sort threads and rows
   long long commits = 0;
-  bool checksLeftOut = false;
 };
 
 std::map<std::string, long long> TemplateRows(const std::string& file) {
@@ -67,7 +66,6 @@ Summary Summarize(const Work& work, const std::map<std::string, long long>& temp
     if (e.op == Op::Statement) {
       const WorkStatement& s = work.statements[e.item];
       const std::string word = FirstWord(s.sql);
-      if (LeavesChecksOut(s.sql) == 1) out.checksLeftOut = true;
       if (word == "COMMIT" || word == "END") ++out.commits;
       if (!ChangesSchemaOrSetting(s.sql)) continue;
       std::string change = s.sql;
@@ -153,9 +151,6 @@ bool SameWork(const Work& run, const Work& replay, const std::string& templateFi
     if (listStatements)
       for (const std::string& c : a.changes) std::printf("      %s\n", c.c_str());
   }
-  if (a.checksLeftOut != b.checksLeftOut) same = false;
-  std::printf("    CHECK constraints left out of the posts: run %s, replay %s\n", a.checksLeftOut ? "yes" : "no",
-              b.checksLeftOut ? "yes" : "no");
   if (a.commits != b.commits) same = false;
   std::printf("    commits: run %lld, replay %lld\n", a.commits, b.commits);
   return same;
