@@ -11,9 +11,6 @@
 //
 // With ORV_BENCH_KEEP set to a folder, each run's converted database is kept there as
 // DATA2002-<lines>-<window|nowindow>.MDB, to compare runs of two builds row by row.
-#include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QEvent>
@@ -24,11 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/transfer/BestCaseConverter.h"
+#include "bench/transfer/ChildProcess.h"
+#include "bench/transfer/CompanyRecords.h"
 #include "platform/rtl/CodePage874.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/HostPath.h"
@@ -39,16 +37,12 @@
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using benchchild::InChild;
+using benchcompany::Company;
+using benchcompany::CompanyFolder;
+using benchcompany::CountRecords;
 
 namespace {
-
-// The record count of a .DBF header.
-std::uint32_t RecordCount(const fs::path& dbf) {
-  std::ifstream in(dbf, std::ios::binary);
-  unsigned char header[8] = {};
-  in.read(reinterpret_cast<char*>(header), sizeof header);
-  return header[4] | header[5] << 8 | header[6] << 16 | std::uint32_t(header[7]) << 24;
-}
 
 struct Step {
   std::string table;
@@ -87,22 +81,6 @@ class TimedRun : public RecordingTransferRun {
     if (repaint && (steps.empty() || steps.back().table != caption)) steps.push_back({caption, Clock::now()});
   }
 };
-
-struct Company {
-  std::uint64_t records = 0;
-  std::uint32_t saleLines = 0;
-};
-
-fs::path CompanyFolder(const std::string& out) { return fs::path(out) / "ORV45C" / "DATASMPL"; }
-
-Company CountRecords(const std::string& out) {
-  const fs::path company = CompanyFolder(out);
-  Company c;
-  for (const auto& entry : fs::directory_iterator(company))
-    if (entry.path().extension() == ".DBF") c.records += RecordCount(entry.path());
-  c.saleLines = RecordCount(company / "SALETR.DBF");
-  return c;
-}
 
 // Prints the run's figures; answers its seconds.
 double Report(const Company& company, const std::vector<Step>& steps, Clock::time_point start, Clock::time_point end) {
@@ -189,42 +167,6 @@ int RunWithoutAWindow(const std::string& out, double& seconds) {
   std::printf("  without a window:\n");
   seconds = Report(company, run.steps, start, end);
   return 0;
-}
-
-// Runs BODY(seconds) in a child process; answers its exit status, its peak resident memory (KiB)
-// and the seconds it set (0 unless it set them).
-template <typename Body>
-int InChild(Body body, long* peakKiB, double* seconds) {
-  // The child's figure, in memory that it shares with this process.
-  void* shared = ::mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) {
-    std::perror("mmap");
-    return 1;
-  }
-  double* figure = static_cast<double*>(shared);
-  *figure = 0;
-  std::fflush(stdout);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int status = 1;
-    try {
-      status = body(*figure);
-    } catch (const rtl::Exception& e) {
-      std::fprintf(stderr, "%s\n", rtl::ToUtf8(e.Message()).c_str());
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-    }
-    std::fflush(stdout);
-    std::_Exit(status);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  if (peakKiB) *peakKiB = usage.ru_maxrss;
-  const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (seconds) *seconds = succeeded ? *figure : 0;
-  ::munmap(shared, sizeof(double));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 using Conversion = int (*)(const std::string& out, double& seconds);
