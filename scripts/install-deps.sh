@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
-  qt6-base-dev libthai0 fonts-thai-tlwg
+  qt6-base-dev libthai0 fonts-thai-tlwg fonts-noto-core fontconfig
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include "platform/vcl/Graphics.h"
 
@@ -12,8 +13,9 @@ QString ToQString(std::string_view text874);
 AnsiString FromQString(const QString& text);
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
-// "MS Sans Serif" and the other Windows faces map to an installed face that carries Thai.
-QString HostFontFamily(const AnsiString& windowsName);
+// "MS Sans Serif" and the other Windows faces map to installed faces that carry Thai, in the
+// order they are tried for each character.
+QStringList HostFontFamilies(const AnsiString& windowsName);
 QFont ToQFont(const TFont& font);
 
 }  // namespace vcl

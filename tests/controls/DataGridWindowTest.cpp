@@ -391,7 +391,8 @@ namespace {
 
 // Renderings of the demonstration grid for a look: columns in their own colours and fonts,
 // right-aligned numbers through a display mask, titles, the ellipsis button, the open pick list
-// under its cell (drawn into the picture at its place on the screen), and a background picture.
+// under its cell with marks stacked over vowels (drawn into the picture at its place on the
+// screen), and a background picture.
 TEST_F(DataGridWindow, TheDemonstrationGridRendersItsColumnsEditorAndPickList) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orv_controls_tests";
   std::filesystem::create_directories(dir);
@@ -410,7 +411,8 @@ TEST_F(DataGridWindow, TheDemonstrationGridRendersItsColumnsEditorAndPickList) {
   columns->Items(3)->SetButtonStyle(cbsEllipsis);
   columns->Items(2)->SetEditMask("");
   columns->Items(2)->SetMaxLength(0);
-  for (const char* s : {"ชิ้น", "กล่อง", "โหล", "แพ็คใหญ่พิเศษสำหรับร้านค้า"}) columns->Items(2)->PickList()->Add(rtl::T(s));
+  for (const char* s : {"ชิ้น", "กล่อง", "โหล", "ที่นี่", "ญี่ปุ่น ปู่", "แพ็คใหญ่พิเศษสำหรับร้านค้า"})
+    columns->Items(2)->PickList()->Add(rtl::T(s));
   const char* names[] = {"ปากกา", "ดินสอ", "ยางลบ", "ไม้บรรทัด", "สมุด"};
   const char* amounts[] = {"12.5", "1250", "3.75", "99999.999", "0"};
   for (int row = 1; row < grid->RowCount(); ++row) {
@@ -436,6 +438,7 @@ TEST_F(DataGridWindow, TheDemonstrationGridRendersItsColumnsEditorAndPickList) {
   grid->FocusCell(3, 2);
   vcl::PressKey(*form, vcl::VK_F2);
   save("griddemo-ellipsis.png");
+  grid->SetCells(2, 3, rtl::T("ที่นี่"));
   grid->FocusCell(2, 3);
   auto* editor = dynamic_cast<TDataGridInplaceEdit*>(grid->InplaceEditor());
   ASSERT_NE(editor, nullptr);
