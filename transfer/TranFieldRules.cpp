@@ -90,14 +90,13 @@ void TTransferRun::ApplyFieldMap() {
         if (UNPR->FindKey({Target(F::kDocNo).AsString()}))
           Target(F::kTrType).SetAsString(Companion(TCompanionField::kFlag).AsString() == "1" ? "01" : "02");
         break;
-      case TMapRule::kDateInv:
-        Guarded(
-            [&] {
-              const AnsiString text = Dos(TDosField::kDateDue).AsString();
-              field().SetAsDateTime(rtl::StrToDate(rtl::Copy(text, 1, 8)));
-            },
-            [&] { field().SetAsDateTime(rtl::Now()); });
+      case TMapRule::kDateInv: {
+        // A DOS table without DATE_DUE ends the run; only the date's conversion and write fall back.
+        const AnsiString text = Dos(TDosField::kDateDue).AsString();
+        Guarded([&] { field().SetAsDateTime(rtl::StrToDate(rtl::Copy(text, 1, 8))); },
+                [&] { field().SetAsDateTime(rtl::Now()); });
         break;
+      }
       case TMapRule::kBkTrType: {
         const AnsiString kind = Dos(TDosField::kTrType).AsString();
         Target(F::kTrType).SetAsString(kind == "PA" ? AnsiString("AP") : kind);

@@ -59,6 +59,9 @@ Connection::Connection(std::string hostPath, rtl::AnsiString displayName, bool r
     Raise("cannot open the database: " + reason);
   }
   sqlite3_extended_result_codes(db_, 1);
+  // A double-quoted name that is no column must not read as a text of that name.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   sqlite3_busy_timeout(db_, 5000);
   // 16 MB of pages: a group of a second's writes stays in memory until its commit; what is read
   // again comes from the system's file cache, and tables filled from empty build their indexes

@@ -25,13 +25,26 @@ void TField::Writing(Make make, Shown shown) {
   Value v;
   try {
     v = make();
+    if (const auto* n = std::get_if<std::int64_t>(&v); n && (*n < whole_.low || *n > whole_.high))
+      throw rtl::ERangeError("it is outside the field's range, " + rtl::IntToStr(whole_.low) + " to " +
+                             rtl::IntToStr(whole_.high));
+    if (const auto* t = std::get_if<rtl::AnsiString>(&v); t && t->size() > widest_)
+      throw rtl::EConvertError(LengthText(t->size()));
   } catch (const rtl::Exception& e) {
-    rtl::AnsiString message = "Field " + def_.name + " of " + owner_.Label();
-    message.append(" (").append(DescribeKind(def_.kind, def_.width)).append(") cannot take the value ");
-    message.append(shown()).append(": ").append(e.Message());
-    throw rtl::EDatabaseError(message);
+    Refuse(shown(), e.Message());
   }
   owner_.StoreValue(index_, std::move(v));
+}
+
+rtl::AnsiString TField::LengthText(std::size_t length) {
+  return "it has " + rtl::IntToStr(static_cast<std::int64_t>(length)) + " characters";
+}
+
+void TField::Refuse(const rtl::AnsiString& shown, const rtl::AnsiString& why) const {
+  rtl::AnsiString message = "Field " + def_.name + " of " + owner_.Label();
+  message.append(" (").append(DescribeKind(def_.kind, def_.width)).append(") cannot take the value ");
+  message.append(shown).append(": ").append(why);
+  throw rtl::EDatabaseError(message);
 }
 
 bool TField::IsNull() const { return db::IsNull(owner_.CurrentValue(index_)); }
@@ -59,6 +72,7 @@ bool TField::AsBoolean() const {
 void TField::SetAsString(std::string_view text) {
   if (IsTextKind(def_.kind)) {
     owner_.CheckEditing();
+    if (text.size() > widest_) Refuse(rtl::AnsiString("\"").append(text).append("\""), LengthText(text.size()));
     owner_.StoreText(index_, text);
     return;
   }

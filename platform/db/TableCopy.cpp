@@ -75,6 +75,19 @@ bool SameLayout(const TTableDef& from, const TTableDef& to) {
   return true;
 }
 
+// What column TO keeps of a value brought to its kind, as an append query without
+// fail-on-error keeps it: a text longer than the column cut to its width, a number outside
+// the column's range left empty. A value that cannot be brought to the kind is left empty too
+// (by the caller); the row is then refused only when the column needs a value.
+void KeepWhatFits(const TColumnDef& to, Value& v) {
+  if (auto* t = std::get_if<rtl::AnsiString>(&v)) {
+    if (to.kind == TFieldKind::fkText && static_cast<int>(t->size()) > to.width) t->resize(static_cast<std::size_t>(to.width));
+  } else if (const auto* n = std::get_if<std::int64_t>(&v)) {
+    const TWholeRange range = WholeRangeOf(to.kind);
+    if (*n < range.low || *n > range.high) v = Value{};
+  }
+}
+
 bool IsEmpty(Connection& connection, const TTableDef& table) {
   Statement any(connection, "SELECT 1 FROM main." + QuoteName(table.name) + " LIMIT 1");
   const bool empty = !any.Step();
@@ -257,9 +270,15 @@ std::int64_t CopyTableInto(Connection& source, const TTableDef& table, const rtl
         const TColumnDef& to = into->columns[static_cast<std::size_t>(targetColumns[i])];
         try {
           values[i] = ConvertValue(from.kind, rows.ValueAt(static_cast<int>(i), StorageOf(from.kind)), to.kind);
+          if (!failOnError) KeepWhatFits(to, values[i]);
           problem = ColumnValueProblem(*into, targetColumns[i], values[i]);
         } catch (const rtl::Exception& e) {
-          problem = "field " + to.name + " cannot take a value: " + e.Message();
+          if (failOnError) {
+            problem = "field " + to.name + " cannot take a value: " + e.Message();
+          } else {
+            values[i] = Value{};
+            problem = ColumnValueProblem(*into, targetColumns[i], values[i]);
+          }
         }
       }
       if (problem) {

@@ -1,5 +1,6 @@
 #include "platform/db/TableSchema.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/db/Connection.h"
@@ -195,6 +196,20 @@ std::optional<TTableDef> LoadTableDef(Connection& connection, std::string_view t
   }
   cols.Reset();
   if (def.columns.empty()) connection.Raise("table " + def.name + " has no column definitions of this system");
+
+  // The file's own columns: one the bookkeeping names and the table lacks is not found.
+  std::vector<rtl::AnsiString> present;
+  Statement& info = connection.Cached("SELECT name FROM pragma_table_info(?1)");
+  info.Bind(1, def.name);
+  while (info.Step()) present.push_back(info.TextAt(0));
+  info.Reset();
+  for (const TColumnDef& c : def.columns) {
+    const bool found =
+        std::any_of(present.begin(), present.end(), [&](const rtl::AnsiString& p) { return rtl::SameText(p, c.name); });
+    if (!found)
+      throw rtl::EDatabaseError("table " + def.name + " of database " + connection.DisplayName() + ": field " + c.name +
+                                " not found");
+  }
 
   Statement& idx = connection.Cached(
       "SELECT index_name, sqlite_name, is_primary, is_unique, columns FROM _orv_indexes WHERE table_name = ?1 "

@@ -65,8 +65,9 @@ struct SdeApi {
   // The memo text of a field of the current record; valid until the next call on the table.
   int (*Memo)(SdeTable* table, int field, const char** data, size_t* length);
 
-  // Tests: the Nth file read from now fails.
+  // Tests: the Nth file read from now fails; the reads still to come before it.
   void (*FailNthReadForTesting)(long n);
+  long (*ReadsLeftForTesting)(void);
 };
 
 typedef const SdeApi* (*SdeGetApiFunction)(void);

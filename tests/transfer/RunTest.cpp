@@ -2,6 +2,8 @@
 // the compaction and the window's state afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
 #include "platform/rtl/Files.h"
@@ -226,6 +228,40 @@ TEST_F(Run, AnExistingTargetWithADamagedTableEndsAtTheCompactionNotWithTheComple
   EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB"));
   EXPECT_EQ(TableRows("C:\\ORVWIN\\DATA2002.MDB", "GLMST", {"GLID"}), (std::vector<std::vector<AnsiString>>{{"3999"}}));
   vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+TEST_F(Run, ATableLackingAColumnItsLayoutNamesEndsTheRunWithFieldNotFound) {
+  // The column dropped by another program; the file's layout still names it. The sample
+  // company, whose records would otherwise go in with every converted field empty.
+  const struct {
+    const char* what;
+    const char* table;
+    const char* column;
+  } cases[] = {
+      {"MAP.mdb", "NEWDB", "CONSTANT_I"},
+      {"C:\\ORVWIN\\STDDB\\NEW.MDB", "ARMST", "TEL"},
+  };
+  MakeSampleWorld(ORV_SOURCE_DIR);
+  const std::string map = workDir_ + "/MAP.mdb", newMdb = Host("C:\\ORVWIN\\STDDB\\NEW.MDB");
+  for (const std::string& file : {map, newMdb}) std::filesystem::copy_file(file, file + ".whole");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& file : {map, newMdb})
+      std::filesystem::copy_file(file + ".whole", file, std::filesystem::copy_options::overwrite_existing);
+    DropColumn(std::string(c.what) == "MAP.mdb" ? map : Host(c.what), c.table, c.column);
+    rtl::DeleteFile("C:\\ORVWIN\\DATA2002.MDB");
+    const std::size_t before = modal.ShownWindows().size();
+    CreateWindows();
+    tranfrm_->Show();
+    ClickStart();
+    ASSERT_EQ(modal.ShownWindows().size(), before + 1);
+    const AnsiString error = modal.ShownWindows().back().text;
+    EXPECT_NE(error, T("โอนย้ายข้อมูลเรียบร้อย"));
+    EXPECT_NE(error.find(std::string("table ") + c.table), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("field ") + c.column + " not found"), std::string::npos) << error;
+    DestroyWindows();
+    vcl::Screen->SetCursor(vcl::crDefault);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The table driver: which tables are converted, emptied or added to, which records reach the
 // target, and the store locations at the end.
+#include <filesystem>
+
 #include "tests/transfer/ConversionFixture.h"
 #include "tests/support/ExpectError.h"
 
@@ -114,6 +116,78 @@ TEST_F(TableConversion, AMissingSecondTableOrStoreListEndsTheRun) {
   run_->A2DBF->Close();
   rtl::DeleteFile(AnsiString(kDosFolder) + "\\STKLOC.DBF");
   EXPECT_ERROR(run_->TransferTables(), rtl::EInOutError, "Cannot open", "STKLOC.DBF");
+}
+
+// A value that the target field cannot take is refused where it is written: a typed copy
+// falls back to its default and the record is kept; any other write ends the run with the
+// field's message. Only the post's own refusals drop a record.
+class FieldFit : public ConversionFixture {
+ protected:
+  void SetUp() override {
+    ConversionFixture::SetUp();
+    MakeDosFolder(kDosFolder);
+  }
+  // ARMST of RECORDS (ACCID, N, NAME) converted into CUSTOMER by the mapping rows MAP.
+  void Convert(const std::string& map, const std::vector<std::vector<std::string>>& records) {
+    run_.reset();
+    rtl::DeleteFile(kTargetFile);
+    std::filesystem::remove(workDir_ + "/MAP.mdb");
+    CreateRun(map);
+    ConnectTarget(R"(TABLE CONFIG
+FIELD ACCMTH INTEGER DEFAULT 1
+FIELD ACCYR INTEGER
+FIELD SFIRSTEND BOOLEAN DEFAULT FALSE
+FIELD COSTLOCID TEXT 5
+ROW 1, 2002
+TABLE ISTABLE
+FIELD TYPE TEXT 2
+FIELD TYPEID TEXT 10
+FIELD DESC TEXT 30
+TABLE CUSTOMER
+FIELD ACCID TEXT 10 REQUIRED
+FIELD NAME TEXT 5
+FIELD SHORTN INTEGER
+FIELD DAT DATETIME
+INDEX PRIMARYKEY PRIMARY ON ACCID
+)");
+    WriteDbf("ARMST", {{"ACCID", 'C', 10, 0}, {"N", 'N', 6, 0}, {"NAME", 'C', 30, 0}}, records);
+    run_->runTables.Clear();
+    run_->runTables.Add("ARMST");
+  }
+  static std::string Key() { return MapRow("ARMST", "ACCID", "CUSTOMER", "ACCID", "T"); }
+};
+
+TEST_F(FieldFit, ATypedCopyOutsideTheFieldsRangeKeepsItsRecordWithTheDefault) {
+  Convert(Key() + MapRow("ARMST", "N", "CUSTOMER", "SHORTN", "I"),
+          {{"A", "1", ""}, {"B", "70000", ""}, {"C", "2", ""}, {"A", "3", "same key"}, {"", "4", "no key"}});
+  run_->TransferTables();
+  // The repeated key is still refused at the post, and the keyless record filtered.
+  EXPECT_EQ(TargetRows("CUSTOMER", {"ACCID", "SHORTN"}), (Rows{{"A", "1"}, {"B", "0"}, {"C", "2"}}));
+}
+
+TEST_F(FieldFit, AnUnguardedWriteTheFieldCannotTakeEndsTheRunWithTheFieldsMessage) {
+  const struct {
+    std::string map;
+    const char* value;
+    const char* why;
+  } cases[] = {
+      {MapRow("ARMST", "NAME", "CUSTOMER", "NAME", "T"), "\"Longer\"", "it has 6 characters"},
+      {MapRow("ARMST", "", "CUSTOMER", "NAME", "", "ABCDEFG"), "\"ABCDEFG\"", "it has 7 characters"},
+      {MapRow("ARMST", "", "CUSTOMER", "SHORTN", "", "", "70000"), "70000",
+       "it is outside the field's range, -32768 to 32767"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    Convert(Key() + c.map, {{"A", "1", "Short"}, {"B", "2", "Longer"}});
+    EXPECT_ERROR(run_->TransferTables(), rtl::EDatabaseError, "Field ", "of table CUSTOMER",
+                 std::string("cannot take the value ") + c.value + ": " + c.why);
+  }
+}
+
+TEST_F(FieldFit, TheInvoiceDateRuleOnATableWithoutTheDueDateEndsTheRun) {
+  Convert(Key() + MapRow("ARMST", "@DATEINV", "CUSTOMER", "DAT", "D"), {{"A", "1", ""}});
+  EXPECT_ERROR(run_->TransferTables(), rtl::EDatabaseError, "Field 'DATE_DUE' not found in", "ARMST.DBF");
+  EXPECT_TRUE(TargetRows("CUSTOMER", {"ACCID"}).empty());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Rebuild of one company database on the template.
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/UntypedFile.h"
 #include "UpgradeFolder.h"
 
@@ -39,6 +41,15 @@ ROW "NEW"
 TABLE FRESH
 FIELD Y LONG
 ROW 7
+TABLE CHANGED
+FIELD ID TEXT 5
+FIELD NOTE TEXT 10
+FIELD QTY LONG
+FIELD DAYS INTEGER
+FIELD SINCE DATETIME
+FIELD NEED LONG REQUIRED
+INDEX PRIMARYKEY PRIMARY ON ID
+ROW "T1", "template", 1, 1, NULL, 9
 )";
 
 class UpgradeDatabase : public ::testing::Test {
@@ -105,6 +116,36 @@ TEST_F(UpgradeDatabase, BareNameRebuildsOnTheTemplateInTheWorkingFolder) {
   EXPECT_EQ(run.max, 6);
   EXPECT_EQ(run.position, 6);
   EXPECT_FALSE(run.busy);
+}
+
+TEST_F(UpgradeDatabase, ValuesTheTemplatesChangedColumnsCannotTakeLeaveTheirFieldEmptyNotTheRowOut) {
+  // The template made a memo a text of 10, texts numbers and a date, a long integer an
+  // integer; NEED a required long integer.
+  folder.Build("DATA2002.MDB", R"(
+TABLE CHANGED
+FIELD ID TEXT 5
+FIELD NOTE MEMO
+FIELD QTY TEXT 10
+FIELD DAYS LONG
+FIELD SINCE TEXT 10
+FIELD NEED TEXT 5
+ROW "A1", "a note longer than ten", "abc", 100000, "soon", "1"
+ROW "A2", "short", "12", 5, "31/03/02", "2"
+ROW "A3", "no need", "1", 1, NULL, "x"
+ROW "T1", "same key", "1", 1, NULL, "3"
+ROW "A4", NULL, NULL, NULL, NULL, "4"
+)");
+  Run("DATA2002.MDB");
+  ASSERT_TRUE(result);
+  const std::string file = folder.File("DATA2002.MDB");
+  // Refused only for the key the template holds and for the required value left empty.
+  EXPECT_EQ(Column(file, "CHANGED", "ID"), (Texts{"T1", "A1", "A2", "A4"}));
+  EXPECT_EQ(Column(file, "CHANGED", "NOTE"), (Texts{"template", "a note lon", "short", ""}));
+  EXPECT_EQ(Column(file, "CHANGED", "QTY"), (Texts{"1", "", "12", ""}));
+  EXPECT_EQ(Column(file, "CHANGED", "DAYS"), (Texts{"1", "", "5", ""}));
+  EXPECT_EQ(Column(file, "CHANGED", "SINCE"), (Texts{"", "", rtl::DateToStr(rtl::EncodeDate(2002, 3, 31)), ""}));
+  EXPECT_EQ(Column(file, "CHANGED", "NEED"), (Texts{"9", "1", "2", "4"}));
+  EXPECT_TRUE(run.messages.empty());
 }
 
 TEST_F(UpgradeDatabase, FullPathKeepsTheOldCopyBesideTheCompanyFile) {

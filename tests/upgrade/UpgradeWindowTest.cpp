@@ -179,6 +179,34 @@ TEST_F(UpgradeWindow, UpgradeAllFromTheKeyboardCompletesAndCloses) {
   EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
 }
 
+TEST_F(UpgradeWindow, ATableLackingAColumnItsLayoutNamesEndsTheRunWithFieldNotFound) {
+  // The column dropped by another program; the file's layout still names it.
+  const struct {
+    const char* file;
+    const char* table;
+  } cases[] = {{"CONFIG.MDB", "MENUITEM"}, {"A.MDB", "PTR"}, {"STDDB/BLANK.MDB", "PTR"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    form.reset();
+    for (const char* file : {"CONFIG.MDB", "A.MDB", "STDDB/BLANK.MDB"}) std::filesystem::remove(folder.File(file));
+    folder.BuildTemplate(kCustomers);
+    folder.BuildConfig(kMenu);
+    folder.Build("A.MDB", Company("A1") + kPtrLayout + "ROW \"ADMIN\", \"FRM1\", \"A\", 1, \"Y\", 1\n");
+    DropColumn(folder.File(c.file), c.table, "FORMREP");
+    OpenWindow();
+    const std::size_t shown = Messages().size();
+    AnswerBoxes(2);
+    vcl::Click(*form->Button3);
+    const std::vector<rtl::AnsiString> messages = MessagesSince(shown);
+    ASSERT_FALSE(messages.empty());
+    for (const rtl::AnsiString& m : messages) EXPECT_NE(m, "UPGRADE COMPLETE");
+    EXPECT_NE(messages.back().find(std::string("table ") + c.table), std::string::npos) << messages.back();
+    EXPECT_NE(messages.back().find("field FORMREP not found"), std::string::npos) << messages.back();
+    EXPECT_TRUE(folder.Has("A.MDB"));
+    EXPECT_FALSE(folder.Has("0OLD.MDB"));
+  }
+}
+
 TEST_F(UpgradeWindow, OneDatabaseInAnotherFolderKeepsTheWorkingFolder) {
   std::filesystem::create_directory(folder.File("DATA"));
   folder.Build("DATA/C.MDB", Company("C1"));

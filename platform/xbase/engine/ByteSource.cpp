@@ -93,5 +93,6 @@ std::unique_ptr<ByteSource> OpenMemorySource(std::string_view bytes, const rtl::
 }
 
 void FailNthReadForTesting(long n) { readsUntilFailure.store(n < 0 ? 0 : n); }
+long ReadsLeftForTesting() { return readsUntilFailure.load(); }
 
 }  // namespace xbase

@@ -42,5 +42,8 @@ std::unique_ptr<ByteSource> OpenMemorySource(std::string_view bytes, const rtl::
 
 // Tests: the Nth read from now fails (1 = the next one); 0 switches the failure off.
 void FailNthReadForTesting(long n);
+// Tests: the reads still to come before that failure (0 once it has happened, or none is set):
+// with a failure set far ahead, what it has gone down by counts the reads made.
+long ReadsLeftForTesting();
 
 }  // namespace xbase

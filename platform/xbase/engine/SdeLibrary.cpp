@@ -125,11 +125,12 @@ int Memo(SdeTable* t, int field, const char** data, size_t* length) {
 }
 
 void FailNthReadForTesting(long n) { xbase::FailNthReadForTesting(n); }
+long ReadsLeftForTesting() { return xbase::ReadsLeftForTesting(); }
 
 constexpr SdeApi kApi = {
     SDE_API_VERSION, LastError, SetSoftSeek, SoftSeek, SetHideDeleted, HideDeleted, Open, OpenIndex, Close,
     FieldCount, FieldInfo, RecordLength, RecordCount, GoTop, Skip, Record, RecNo, SeekText, SeekNumber,
-    IndexInfo, Memo, FailNthReadForTesting,
+    IndexInfo, Memo, FailNthReadForTesting, ReadsLeftForTesting,
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DAODatabase.h"
@@ -62,18 +63,27 @@ class PostCheck : public ::testing::Test {
     OpenDb(database, file);
     OpenTable(t, database, "KINDS");
   }
-  // Appends a row with FIELD set to TEXT; true when it was posted, false when refused.
-  bool Post(const char* field, const char* text) {
+  // Appends a row with FIELD set to TEXT: "posted", or where it was refused: "at the write"
+  // (the field's error) or "at the post" (the table's).
+  std::string Outcome(const char* field, const char* text) {
     t.Append();
-    t.FieldByName(field).SetAsString(text);
+    try {
+      t.FieldByName(field).SetAsString(text);
+    } catch (const db::ERecordRefused&) {
+      throw;
+    } catch (const rtl::EDatabaseError&) {
+      t.Cancel();
+      return "at the write";
+    }
     try {
       t.Post();
-      return true;
+      return "posted";
     } catch (const db::ERecordRefused&) {
       t.Cancel();
-      return false;
+      return "at the post";
     }
   }
+  bool Post(const char* field, const char* text) { return Outcome(field, text) == "posted"; }
   TempFolder dir;
   std::string file = dir.File("C.MDB");
   db::TDAODatabase database;
@@ -84,22 +94,25 @@ class PostCheck : public ::testing::Test {
 
 TEST_F(PostCheck, EveryColumnCheckHoldsForPostedRowsAndStaysForOtherWriters) {
   Open();
+  // A value the field cannot take is refused where it is written.
   struct Case {
     const char* field;
     const char* value;
-    bool taken;
+    const char* outcome;
   };
+  const char* const posted = "posted";
+  const char* const write = "at the write";
   const Case cases[] = {
-      {"NAME", "ABCDE", true},       {"NAME", "ABCDEF", false},
-      {"NOTE", "a long note, longer than any width", true},
-      {"SMALL", "255", true},        {"SMALL", "256", false},        {"SMALL", "-1", false},
-      {"SHORT", "-32768", true},     {"SHORT", "32768", false},
-      {"WIDE", "2147483647", true},  {"WIDE", "2147483648", false},
-      {"RATIO", "0.5", true},        {"RATE", "12", true},
-      {"AMOUNT", "-922337203685477.5807", true},
-      {"DAY", "31/12/2001", true},   {"DONE", "True", true},
+      {"NAME", "ABCDE", posted},       {"NAME", "ABCDEF", write},
+      {"NOTE", "a long note, longer than any width", posted},
+      {"SMALL", "255", posted},        {"SMALL", "256", write},        {"SMALL", "-1", write},
+      {"SHORT", "-32768", posted},     {"SHORT", "32768", write},
+      {"WIDE", "2147483647", posted},  {"WIDE", "2147483648", write},
+      {"RATIO", "0.5", posted},        {"RATE", "12", posted},
+      {"AMOUNT", "-922337203685477.5807", posted},
+      {"DAY", "31/12/2001", posted},   {"DONE", "True", posted},
   };
-  for (const Case& c : cases) EXPECT_EQ(Post(c.field, c.value), c.taken) << c.field << " " << c.value;
+  for (const Case& c : cases) EXPECT_EQ(Outcome(c.field, c.value), c.outcome) << c.field << " " << c.value;
   database.Close();
 
   // SQLite's check of every row and column constraint passes on what was posted...
@@ -124,6 +137,52 @@ TEST_F(PostCheck, EveryColumnCheckHoldsForPostedRowsAndStaysForOtherWriters) {
   database.Close();
   EXPECT_EQ(Ask(file, "SELECT count(*) FROM KINDS WHERE NAME = 'TOOLONG'"), "0");
   EXPECT_EQ(Ask(file, "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(PostCheck, AValueTheFieldCannotTakeRaisesAtItsWriteAndTheFieldKeepsWhatItHeld) {
+  Open();
+  struct Case {
+    const char* field;
+    std::function<void(db::TField&)> write;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"SHORT", [](db::TField& f) { f.SetAsInteger(70000); },
+       "C.MDB (integer) cannot take the value 70000: it is outside the field's range, -32768 to 32767"},
+      {"SHORT", [](db::TField& f) { f.SetAsString("70000"); }, "Field SHORT of table KINDS of database"},
+      {"SMALL", [](db::TField& f) { f.SetAsFloat(-0.6); }, "(byte) cannot take the value -0.6: it is outside"},
+      {"WIDE", [](db::TField& f) { f.SetAsCurrency(rtl::Currency::FromInt(3000000000)); }, "cannot take the value 3000000000"},
+      {"DONE", [](db::TField& f) { f.SetAsString("maybe"); }, "'maybe' is not a valid boolean value"},
+      {"NAME", [](db::TField& f) { f.SetAsString("ABCDEF"); },
+       "(text of 5 characters) cannot take the value \"ABCDEF\": it has 6 characters"},
+      {"NAME", [](db::TField& f) { f.SetAsCurrency(rtl::Currency::FromInt(123456)); }, "it has 6 characters"},
+      {"NAME", [](db::TField& f) { f.SetAsDateTime(rtl::EncodeDate(2002, 3, 31)); }, "cannot take the value"},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + ": " + c.message);
+    t.Append();
+    t.FieldByName("SHORT").SetAsInteger(1);
+    t.FieldByName("SMALL").SetAsInteger(2);
+    t.FieldByName("WIDE").SetAsInteger(3);
+    t.FieldByName("DONE").SetAsBoolean(true);
+    t.FieldByName("NAME").SetAsString("K" + std::to_string(++row));
+    const std::string before = t.FieldByName(c.field).AsString();
+    try {
+      c.write(t.FieldByName(c.field));
+      ADD_FAILURE() << "no error";
+    } catch (const db::ERecordRefused& e) {
+      ADD_FAILURE() << "refused as a row: " << e.Message();
+    } catch (const rtl::EDatabaseError& e) {
+      EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(t.FieldByName(c.field).AsString(), before);
+    // The row goes on as it was.
+    t.Post();
+  }
+  database.Close();
+  EXPECT_EQ(Ask(file, "SELECT count(*) FROM KINDS WHERE SHORT = 1 AND SMALL = 2 AND WIDE = 3 AND DONE = 1"),
+            std::to_string(std::size(cases)));
 }
 
 TEST_F(PostCheck, ValuesOutsideTheirFieldsStorageAreLeftToSqlitesChecks) {
@@ -162,7 +221,7 @@ TEST_F(PostCheck, ValuesOutsideTheirFieldsStorageAreLeftToSqlitesChecks) {
 
 // Posts one after another on the statements of the table, which keep their bindings from
 // post to post and bind only what changed: each row gets its own values, through two
-// components sharing them, past rows refused before and after their values were bound, edits
+// components sharing them, past rows refused at a write and after their values were bound, edits
 // and a change of the file's layout, Thai texts of different lengths included.
 TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
   Open();
@@ -170,7 +229,7 @@ TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
   OpenTable(other, database, "KINDS");
   struct Row {
     db::TDAOTable* table;
-    const char* name;   // "!": a name too wide, the row is refused; a name taken: refused by the index
+    const char* name;   // "!": a name too wide, refused at its write; a name taken: refused by the index
     const char* shorts;  // "": left empty
     const char* rate;
     const char* amount;
@@ -188,7 +247,12 @@ TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
   };
   for (const Row& r : rows) {
     r.table->Append();
-    r.table->FieldByName("NAME").SetAsString(std::string(r.name) == "!" ? "TOOWIDE" : r.name);
+    if (std::string(r.name) == "!") {
+      EXPECT_THROW(r.table->FieldByName("NAME").SetAsString("TOOWIDE"), rtl::EDatabaseError);
+      r.table->Cancel();
+      continue;
+    }
+    r.table->FieldByName("NAME").SetAsString(r.name);
     if (*r.shorts) r.table->FieldByName("SHORT").SetAsString(r.shorts);
     r.table->FieldByName("RATE").SetAsString(r.rate);
     r.table->FieldByName("AMOUNT").SetAsString(r.amount);

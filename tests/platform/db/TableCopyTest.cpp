@@ -89,9 +89,12 @@ TEST_F(TableCopy, RowsMovedWholeOrConvertedComeOutTheSame) {
        "TABLE DOCS\nFIELD NOTE TEXT 4 DEFAULT \"ใหม่\"\nFIELD LINE LONG\nFIELD AMOUNT CURRENCY\nFIELD NAME TEXT 40\n"
        "FIELD DOCNO TEXT 12 REQUIRED\nINDEX PRIMARYKEY PRIMARY ON DOCNO\n",
        4, {"ใหม่|3|3.5|สาม|D3", "ใหม่|1|1|หนึ่ง|D1", "ใหม่|||ชื่อที่ยาวกว่าสิบตัว|D9", "ใหม่|255|2||D2"}},
-      {"a narrower text: the row that does not fit is skipped", "TABLE DOCS\nFIELD DOCNO TEXT 10\nFIELD NAME TEXT 10\n"
+      {"a narrower text: a longer value is cut to the width", "TABLE DOCS\nFIELD DOCNO TEXT 10\nFIELD NAME TEXT 10\n"
        "FIELD AMOUNT CURRENCY\nFIELD LINE BYTE\n",
-       3, {"D3|สาม|3.5|3", "D1|หนึ่ง|1|1", "D2||2|255"}},
+       4, {"D3|สาม|3.5|3", "D1|หนึ่ง|1|1", "D9|ชื่อที่ยาว||", "D2||2|255"}},
+      {"kinds that cannot take some values: those fields are left empty, the rows kept",
+       "TABLE DOCS\nFIELD DOCNO TEXT 10\nFIELD NAME LONG\nFIELD AMOUNT BYTE\nFIELD LINE BOOLEAN\n",
+       4, {"D3||4|True", "D1||1|True", "D9|||", "D2||2|True"}},
       {"other kinds: the values are converted", "TABLE DOCS\nFIELD DOCNO TEXT 10\nFIELD NAME TEXT 20\n"
        "FIELD AMOUNT DOUBLE\nFIELD LINE TEXT 3\n",
        4, {"D3|สาม|3.5|3", "D1|หนึ่ง|1|1", "D9|ชื่อที่ยาวกว่าสิบตัว||", "D2||2|255"}},

@@ -260,8 +260,6 @@ TEST_F(Table, RefusedPostsNameTableAndFieldAndLeaveTheRowForCancel) {
   const Case cases[] = {
       {"IV001", "1", {"INVCARD", "duplicate key", "PRIMARYKEY", "IV001"}},
       {nullptr, "2", {"INVCARD", "DOCNO", "needs a value"}},
-      {"IV0000000001", "2", {"INVCARD", "DOCNO", "longer"}},
-      {"IV002", "70000", {"INVCARD", "LINE", "70000"}},
   };
   for (const Case& c : cases) {
     t.Append();
@@ -278,7 +276,10 @@ TEST_F(Table, RefusedPostsNameTableAndFieldAndLeaveTheRowForCancel) {
     EXPECT_EQ(t.State(), db::TDataSetState::dsBrowse);
   }
   EXPECT_EQ(Order(t), (Rows{"IV001/1"}));
+  // A value the field cannot take is refused at its write.
   t.Append();
+  EXPECT_DB_ERROR(t.FieldByName("DOCNO").SetAsString("IV0000000001"), "INVCARD", "DOCNO", "it has 12 characters");
+  EXPECT_DB_ERROR(t.FieldByName("LINE").SetAsString("70000"), "INVCARD", "LINE", "70000", "outside the field's range");
   EXPECT_DB_ERROR(t.FieldByName("QUAN").SetAsString("12x"), "QUAN", "INVCARD", "12x");
   EXPECT_DB_ERROR(t.FieldByName("DATEDOC").SetAsString("12x"), "DATEDOC");
   t.Cancel();

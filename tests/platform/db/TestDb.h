@@ -60,6 +60,20 @@ inline void DamageFirstPageOf(const std::string& file, const std::string& name) 
   for (std::int64_t i = 0; i < size; ++i) f.put(static_cast<char>(i * 7 + 3));
 }
 
+// Drops COLUMN from TABLE of the database FILE as another program (the sqlite3 shell) would:
+// the layer's own bookkeeping still names it.
+inline void DropColumn(const std::string& file, const std::string& table, const std::string& column) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << file;
+  char* error = nullptr;
+  const std::string sql = "ALTER TABLE \"" + table + "\" DROP COLUMN \"" + column + "\"";
+  const int rc = sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(raw);
+  ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << message;
+}
+
 // Runs BODY and expects a database error whose message holds every one of the parts.
 #define EXPECT_DB_ERROR(body, ...)                                                   \
   do {                                                                               \

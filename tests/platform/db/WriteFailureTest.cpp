@@ -162,11 +162,7 @@ TEST_F(WriteFailure, OnlyTheTablesOwnObjectionsToARowAreRefusals) {
   };
   const Case cases[] = {
       {"a key that exists", [&] { t.FieldByName("ACCID").SetAsString("A001"); }, "duplicate key"},
-      {"a text too wide", [&] { t.FieldByName("ACCID").SetAsString("A002"); t.FieldByName("COMP").SetAsString("longer"); },
-       "longer than field COMP"},
       {"a required field empty", [&] { t.FieldByName("COMP").SetAsString("x"); }, "ACCID needs a value"},
-      {"a number out of range", [&] { t.FieldByName("ACCID").SetAsString("A003"); t.FieldByName("LINE").SetAsInteger(256); },
-       "cannot take the value 256"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +173,25 @@ TEST_F(WriteFailure, OnlyTheTablesOwnObjectionsToARowAreRefusals) {
       ADD_FAILURE() << "posted";
     } catch (const db::ERecordRefused& e) {
       EXPECT_NE(e.Message().find("table ARMST"), std::string::npos) << e.Message();
+      EXPECT_NE(e.Message().find(c.part), std::string::npos) << e.Message();
+    }
+    t.Cancel();
+  }
+  // A value the field cannot take is the field's error, raised where it is written.
+  const Case writes[] = {
+      {"a text too wide", [&] { t.FieldByName("COMP").SetAsString("longer"); }, "Field COMP of table ARMST"},
+      {"a number out of range", [&] { t.FieldByName("LINE").SetAsInteger(256); }, "cannot take the value 256"},
+  };
+  for (const Case& c : writes) {
+    SCOPED_TRACE(c.what);
+    t.Append();
+    t.FieldByName("ACCID").SetAsString("A002");
+    try {
+      c.fill();
+      ADD_FAILURE() << "taken";
+    } catch (const db::ERecordRefused& e) {
+      ADD_FAILURE() << "refused as a row: " << e.Message();
+    } catch (const rtl::EDatabaseError& e) {
       EXPECT_NE(e.Message().find(c.part), std::string::npos) << e.Message();
     }
     t.Cancel();

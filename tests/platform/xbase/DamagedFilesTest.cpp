@@ -432,21 +432,26 @@ TEST_F(DamagedFiles, EveryFailingReadIsReportedWithTheFileName) {
   NtxWriter w({"AMT", 10, 2});
   for (std::uint32_t r = 1; r <= 5; ++r) w.Add(std::to_string(r), r);
   w.Write(dir_.File("T.NTX"));
-  int failures = 0;
-  for (long n = 1; n <= 40; ++n) {
+  const auto readAll = [&] {
+    auto t = Open("T", "T");
+    Codes(*t);
+    t->Seek(TKeyValue::Number(2.5));
+  };
+  // The reads the whole walk makes, counted by a failure set beyond them.
+  constexpr long kFar = 1000000;
+  env_->Api().FailNthReadForTesting(kFar);
+  readAll();
+  const long reads = kFar - env_->Api().ReadsLeftForTesting();
+  env_->Api().FailNthReadForTesting(0);
+  EXPECT_GE(reads, 4);  // headers and pages of both files, and the records
+  for (long n = 1; n <= reads; ++n) {
     env_->Api().FailNthReadForTesting(n);
-    const std::string error = ErrorOf<rtl::EInOutError>([&] {
-      auto t = Open("T", "T");
-      Codes(*t);
-      t->Seek(TKeyValue::Number(2.5));
-    });
+    const std::string error = ErrorOf<rtl::EInOutError>(readAll);
+    const long left = env_->Api().ReadsLeftForTesting();
     env_->Api().FailNthReadForTesting(0);
-    if (error.empty()) break;
-    ++failures;
-    EXPECT_MENTIONS(error, "Read error in " + dir_.Path() + "\\T.");
+    EXPECT_EQ(left, 0) << "read " << n;
+    EXPECT_MENTIONS(error, "Read error in " + dir_.Path() + "\\T.") << "read " << n;
   }
-  EXPECT_GE(failures, 4);  // headers and pages of both files, and the records
-  EXPECT_LT(failures, 40);
 }
 
 TEST_F(DamagedFiles, MissingFilesNameThemselves) {
