@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   qt6-base-dev libthai0 fonts-thai-tlwg fonts-noto-core fontconfig
+  libxcb1-dev xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -23,9 +23,9 @@ void DiscardPartialCopy(rtl::TUntypedFile& destination, const AnsiString& path) 
 }  // namespace
 
 bool TTransferRun::CheckDosFolder() {
-  const AnsiString folder = DosFolder();
-  if (rtl::FileExists(folder + "\\ARMST.DBF")) return true;
-  ShowMessage(T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ฐานข้อมูล ORVANTA "));
+  if (rtl::FileExists(DosFolder() + "\\ARMST.DBF")) return true;
+  // The message quotes the folder as the user typed it.
+  ShowMessage(T("ชื่อ ") + DosFolderText() + T(" ไม่ใช่ SUB-DIRECTORY ฐานข้อมูล ORVANTA "));
   return false;
 }
 

@@ -73,6 +73,16 @@ std::string MatchComponent(const std::string& folder, const std::string& compone
   return matches.front();
 }
 
+// The host folder of the current drive's root: the mapped drive that holds the current
+// folder, or the host's root when the current folder lies on none.
+std::string CurrentDriveRoot() {
+  char buf[4096];
+  if (!getcwd(buf, sizeof buf)) return "/";
+  const AnsiString drive = ExtractFileDrive(FromHostPath(buf));
+  const std::string root = drive.empty() ? std::string() : DriveRoot(drive[0]);
+  return root.empty() ? "/" : TrimTrailingSlashes(root);
+}
+
 }  // namespace
 
 std::string DriveRoot(char drive) {
@@ -95,7 +105,9 @@ std::string ToHostPath(std::string_view path) {
     if (folder.empty()) return {};
     folder = TrimTrailingSlashes(folder);
     rest = path.substr(2);
-  } else if (!rest.empty() && IsPathSeparator(rest[0])) {
+  } else if (!rest.empty() && rest[0] == '\\') {
+    folder = CurrentDriveRoot();
+  } else if (!rest.empty() && rest[0] == '/') {
     folder.assign(1, '/');
   }
   std::string out = folder;

@@ -18,6 +18,9 @@ void SetDriveRoot(char drive, const std::string& hostFolder);
 
 // The host path (UTF-8) of a system path. Components that do not exist are kept as given,
 // so the result also names a file that is about to be created. "" for an unmapped drive.
+// As in DOS, a path without a drive that begins with '\' lies at the root of the current
+// drive (the host's root when the current folder lies on no mapped drive), and any other path
+// without a drive is taken against the current folder; one that begins with '/' is a host path.
 std::string ToHostPath(std::string_view path);
 
 // A host path (UTF-8) in the system's form: "C:\..." when it lies on a mapped drive,

@@ -192,16 +192,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   if (parent_ && align_ != alNone && !IsLoading()) parent_->Realign();
 }
 
-
 TPoint TControl::ClientOrigin() const {
-  if (desktopWindow_) {
-    const int frame = (height_ - ClientHeight()) / 2;  // the client area lies inside the border
-    return {left_ + frame, top_ + frame};
-  }
+  // The client area as the widget lays it out: inside a list's frame, while a grid's scroll
+  // bars lie beside it and move nothing.
+  if (desktopWindow_ && !native_) const_cast<TControl*>(this)->Widget();  // its client area lies inside the border
   if (native_) {
-    const QWidget* w = native_->AsWidget();
-    const int frame = (w->width() - ClientWidth()) / 2;
-    const QPoint p = w->mapToGlobal(QPoint(frame, frame));
+    const QPoint inner = native_->ClientOffset();
+    if (desktopWindow_) return {left_ + inner.x(), top_ + inner.y()};
+    const QPoint p = native_->AsWidget()->mapToGlobal(inner);
     return {p.x(), p.y()};
   }
   TPoint p{left_, top_};

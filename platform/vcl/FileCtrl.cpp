@@ -136,8 +136,10 @@ void TDirectoryListBox::SetDrive(char drive) {
 }
 
 void TDirectoryListBox::SetDirectory(const AnsiString& path) {
-  AnsiString dir = path;
-  while (dir.size() > 3 && rtl::IsPathSeparator(dir.back())) dir.pop_back();
+  // A path that does not start at a drive's root is taken as DOS takes it: against the current
+  // folder, or from the current drive's root for one that begins with a backslash.
+  const bool full = !rtl::ExtractFileDrive(path).empty() && path.size() > 2 && rtl::IsPathSeparator(path[2]);
+  AnsiString dir = rtl::ExcludeTrailingPathDelimiter(full ? path : rtl::ExpandFileName(path));
   if (dir.size() == 2 && dir[1] == ':') dir += '\\';
   if (!IsLoading() && !rtl::DirectoryExists(dir)) rtl::RaiseInOutError(3);
   const bool changed = !rtl::SameText(dir, directory_);
@@ -151,8 +153,9 @@ void TDirectoryListBox::Fill() {
   rtl::TStrings* items = Items();
   items->BeginUpdate();
   items->Clear();
-  // The path from the root down: "C:\", then each folder name.
-  const AnsiString root = directory_.substr(0, std::min<std::size_t>(3, directory_.size()));
+  // The path from the root down: "C:\" (or the host's "/"), then each folder name.
+  const std::size_t drive = rtl::ExtractFileDrive(directory_).size();
+  const AnsiString root = directory_.substr(0, std::min(drive + 1, directory_.size()));
   items->Add(root);
   std::size_t from = root.size();
   while (from < directory_.size()) {

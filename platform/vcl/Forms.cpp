@@ -11,6 +11,7 @@
 #include "platform/vcl/QtText.h"
 #include "platform/vcl/TypeInfo.h"
 #include "platform/vcl/WinApi.h"
+#include "platform/vcl/WindowTitle.h"
 
 namespace vcl {
 
@@ -26,6 +27,21 @@ class FormWidget : public Bridged<QWidget> {
   explicit FormWidget(TControl* c) : Bridged<QWidget>(c) {}
 
  protected:
+  bool event(QEvent* e) override {
+    const bool done = Bridged<QWidget>::event(e);
+    // After Qt has named the window (at its creation, before it is mapped, and at every
+    // change of the title), an empty title is written over the name Qt puts in its place.
+    switch (e->type()) {
+      case QEvent::WinIdChange:
+      case QEvent::Show:
+      case QEvent::WindowTitleChange:
+        if (windowTitle().isEmpty()) ShowEmptyTitle(this);
+        break;
+      default:
+        break;
+    }
+    return done;
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     if (TControl* c = Control()) {

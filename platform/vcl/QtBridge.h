@@ -21,6 +21,9 @@ class NativeWidget {
   // The widget a paint event of the control is for: a scroll area's events come from its
   // viewport, which is then the only widget that may be painted on.
   virtual QWidget* PaintedWidget() { return AsWidget(); }
+  // Where the client area begins in the widget: a scroll area's viewport lies inside its frame
+  // and margins; every other widget's client area begins at its own corner.
+  virtual QPoint ClientOffset() { return QPoint(0, 0); }
   // The widget's own handling of an event, as if the class library were not there.
   virtual void NativeKey(QKeyEvent* e) = 0;
   virtual void NativeMouse(QMouseEvent* e) = 0;
@@ -69,6 +72,14 @@ class Bridged : public Base, public NativeWidget {
       return this->viewport();
     else
       return this;
+  }
+  QPoint ClientOffset() override {
+    if constexpr (std::is_base_of_v<QAbstractScrollArea, Base>) {
+      const QMargins margins = this->viewportMargins();
+      return this->contentsRect().topLeft() + QPoint(margins.left(), margins.top());
+    } else {
+      return QPoint(0, 0);
+    }
   }
   void NativeKey(QKeyEvent* e) override {
     if (e->type() == QEvent::KeyPress)

@@ -30,6 +30,13 @@ QPalette WithBase(QPalette p, TColor color) {
 
 // The items of a popup list: the selection in the highlight colours whether or not the window
 // is active, the text from a fixed left edge, never elided.
+// A list box's widget; a popup list keeps a margin between its border and its items.
+class ListWidget : public Bridged<QListWidget> {
+ public:
+  using Bridged<QListWidget>::Bridged;
+  using QListWidget::setViewportMargins;
+};
+
 class PopupItemDelegate : public QStyledItemDelegate {
  public:
   PopupItemDelegate(TCustomListBox* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
@@ -442,7 +449,7 @@ TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
 }
 
 std::unique_ptr<NativeWidget> TCustomListBox::CreateNative() {
-  auto n = std::make_unique<Bridged<QListWidget>>(this);
+  auto n = std::make_unique<ListWidget>(this);
   n->viewport()->installEventFilter(new ClientAreaFilter(this, n->viewport()));
   n->viewport()->setMouseTracking(true);
   n->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -474,6 +481,7 @@ void TCustomListBox::SetPopupList(bool on) {
   } else {
     w->setFocusPolicy(Qt::ClickFocus);
     w->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    static_cast<ListWidget*>(w)->setViewportMargins(0, 0, 0, 0);
     w->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     w->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     w->setTextElideMode(Qt::ElideRight);
@@ -489,6 +497,7 @@ void TCustomListBox::ApplyPopupLook() {
   w->viewport()->setFocusPolicy(Qt::NoFocus);
   w->setFrameStyle(QFrame::Box | QFrame::Plain);
   w->setLineWidth(1);
+  static_cast<ListWidget*>(w)->setViewportMargins(0, 0, 0, kPopupBottomMargin);
   QPalette p = w->palette();
   p.setColor(QPalette::WindowText, Qt::black);  // the border
   w->setPalette(p);
@@ -502,10 +511,7 @@ void TCustomListBox::ApplyPopupLook() {
   UpdatePopupScrollBar();
 }
 
-bool TCustomListBox::NeedsVerticalScrollBar() const {
-  const int frame = FrameWidth();
-  return items_.Count() * ItemHeight() > Height() - 2 * frame;
-}
+bool TCustomListBox::NeedsVerticalScrollBar() const { return items_.Count() * ItemHeight() > ClientHeight(); }
 
 void TCustomListBox::UpdatePopupScrollBar() {
   if (!popupList_ || !WidgetAllocated()) return;
@@ -637,6 +643,8 @@ int TCustomListBox::FrameWidth() const {
   return static_cast<QListWidget*>(const_cast<TCustomListBox*>(this)->Widget())->frameWidth();
 }
 
+int TCustomListBox::BorderHeight() const { return 2 * FrameWidth() + (popupList_ ? kPopupBottomMargin : 0); }
+
 int TCustomListBox::ClientWidth() const {
   // A popup list's vertical scroll bar lies outside its client area.
   int scrollBar = 0;
@@ -646,12 +654,13 @@ int TCustomListBox::ClientWidth() const {
                     : GetSystemMetrics(SM_CXVSCROLL);
   return std::max(0, Width() - 2 * FrameWidth() - scrollBar);
 }
-int TCustomListBox::ClientHeight() const { return std::max(0, Height() - 2 * FrameWidth()); }
+int TCustomListBox::ClientHeight() const { return std::max(0, Height() - BorderHeight()); }
 void TCustomListBox::SetClientWidth(int v) { SetWidth(v + Width() - ClientWidth()); }
-void TCustomListBox::SetClientHeight(int v) { SetHeight(v + 2 * FrameWidth()); }
+void TCustomListBox::SetClientHeight(int v) { SetHeight(v + BorderHeight()); }
 
 void TCustomListBox::SetBounds(int left, int top, int width, int height) {
-  // The height drops to whole items; a list lower than one item keeps its height.
+  // The height drops to whole items plus 4 for the border (a popup list's lines and margin); a
+  // list lower than one item keeps its height.
   if (integralHeight_ && !IsLoading()) {
     const int ih = ItemHeight();
     if (ih > 0 && height - 4 > ih) height = (height - 4) / ih * ih + 4;

@@ -155,6 +155,9 @@ class TCustomListBox : public TWinControl {
   void SetClientWidth(int v) override;
   void SetClientHeight(int v) override;
   int FrameWidth() const;
+  // The height outside the client area: the frame above and below, and for a popup list also
+  // its margin under the items, so that its window of n whole items is n item heights + 4 high.
+  int BorderHeight() const;
   unsigned DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void WndProc(TMessage& m) override;
   void DefaultHandler(TMessage& m) override;
@@ -176,6 +179,8 @@ class TCustomListBox : public TWinControl {
   void SetPopupList(bool on);
   // Where popup lists start an item's text, from the item's left edge.
   static constexpr int kPopupTextLeft = 1;
+  // Between a popup list's last whole item and its one-pixel border.
+  static constexpr int kPopupBottomMargin = 2;
 
  protected:
   TColor DefaultColor() const override { return clWindow; }

@@ -355,6 +355,11 @@ TEST_F(CellEditor, TheListIsAsHighAsItsRowsAndAsWideAsItsWidestItem) {
     vcl::PressKey(*form, vcl::VK_DOWN, ssAlt);
     ASSERT_TRUE(e->ListVisible());
     EXPECT_EQ(List(e)->Height(), c.rows * List(e)->ItemHeight() + 4) << c.items;
+    // Whole items only: the client area, as the list reports it and as it is drawn, holds
+    // the rows and no sliver of the next item.
+    EXPECT_EQ(List(e)->ClientHeight(), c.rows * List(e)->ItemHeight()) << c.items;
+    EXPECT_EQ(dynamic_cast<QAbstractScrollArea*>(List(e)->Widget())->viewport()->height(), c.rows * List(e)->ItemHeight())
+        << c.items;
     EXPECT_EQ(List(e)->Width(), e->Width()) << "never narrower than the editor";
     vcl::PressKey(*form, vcl::VK_ESCAPE);
   }
@@ -414,6 +419,34 @@ TEST_F(CellEditor, TheListOpensBelowTheCellOrAboveItAtTheScreensBottom) {
   vcl::PressKey(*form, vcl::VK_DOWN, ssAlt);
   EXPECT_EQ(List(e)->Top(), 0);
   EXPECT_EQ(List(e)->Left(), p.X);
+}
+
+// The list's left edge is the editor's, its top the editor's bottom, with the grid's scroll
+// bars shown or not: they lie beside the client area and move nothing in it.
+TEST_F(CellEditor, TheListOpensUnderTheEditorBesideEitherScrollBar) {
+  struct Case {
+    const char* name;
+    int rows, wideCol;  // wideCol: a column made wide enough to need the horizontal bar
+    bool vert, horz;
+  } cases[] = {{"no bar", 6, 0, false, false},
+               {"vertical bar", 30, 0, true, false},
+               {"horizontal bar", 6, 5, false, true},
+               {"both bars", 30, 5, true, true}};
+  for (const auto& c : cases) {
+    grid->SetEditorMode(false);
+    grid->SetRowCount(c.rows);
+    grid->SetColWidths(5, c.wideCol ? 400 : 50);
+    ASSERT_EQ(grid->ClientWidth() < grid->Width(), c.vert) << c.name;
+    ASSERT_EQ(grid->ClientHeight() < grid->Height(), c.horz) << c.name;
+    TDataGridInplaceEdit* e = Edit(3, 2);
+    vcl::PressKey(*form, vcl::VK_DOWN, ssAlt);
+    ASSERT_TRUE(e->ListVisible()) << c.name;
+    const QPoint corner = e->Widget()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(List(e)->Left(), corner.x()) << c.name;
+    EXPECT_EQ(List(e)->Top(), corner.y() + e->Height()) << c.name;
+    EXPECT_EQ(List(e)->Widget()->pos(), QPoint(corner.x(), corner.y() + e->Height())) << c.name;
+    vcl::PressKey(*form, vcl::VK_ESCAPE);
+  }
 }
 
 TEST_F(CellEditor, OpeningSelectsTheEditorsTextWithoutRegardToCase) {

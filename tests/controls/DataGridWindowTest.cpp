@@ -311,6 +311,30 @@ TEST_F(DataGridWindow, ARightClickShowsTheColumnsMenuUntilTheMenuIsFreed) {
   EXPECT_EQ(grid->Columns()->Items(3)->PopupMenu(), nullptr);
 }
 
+// The menu pops up at the clicked point of the screen, with the grid's scroll bars shown or
+// not.
+TEST_F(DataGridWindow, TheColumnsMenuPopsUpAtTheClickBesideTheScrollBars) {
+  struct Case {
+    const char* name;
+    int rows, lastWidth;
+  } cases[] = {{"no bar", 6, 64}, {"vertical bar", 40, 64}, {"both bars", 40, 400}};
+  for (const auto& c : cases) {
+    grid->SetRowCount(c.rows);
+    grid->SetColWidths(3, c.lastWidth);
+    const vcl::TPoint code = Centre(1, 2);
+    const QPoint expected = grid->Widget()->mapToGlobal(QPoint(code.X, code.Y));
+    std::vector<vcl::TPoint> at;
+    modal.AnswerMenu([&](vcl::TPopupMenu& menu, int x, int y) {
+      EXPECT_EQ(&menu, form->CodeMenu);
+      at.push_back({x, y});
+    });
+    vcl::ClickAt(*grid, code.X, code.Y, vcl::mbRight);
+    EXPECT_EQ(at, (std::vector<vcl::TPoint>{{expected.x(), expected.y()}})) << c.name;
+  }
+  EXPECT_LT(grid->ClientWidth(), grid->Width());
+  EXPECT_LT(grid->ClientHeight(), grid->Height());
+}
+
 TEST_F(DataGridWindow, AColumnDraggedByItsTitleTakesItsObjectAlong) {
   Fill();
   DragTitle(1, 3);

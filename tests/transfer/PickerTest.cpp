@@ -125,6 +125,54 @@ TEST_F(Picker, ModeTwoRefusesAFolderWithoutTheProgram) {
   EXPECT_EQ(tranfrm_->OMaskEdit2->Text(), "C:\\ORV45C\\DATA2002.MDB");
 }
 
+// A path typed without a drive is shown in full, from the drive's root, and the picker writes
+// a full path back: relative to the current folder, or from the current drive's root for one
+// that begins with a backslash.
+TEST_F(Picker, APathTypedWithoutADriveIsShownAndReturnedInFull) {
+  auto items = [&] {
+    std::vector<AnsiString> shown;
+    for (int i = 0; i < dirfrm_->DL1->Count(); ++i) shown.push_back(dirfrm_->DL1->Items()->Get(i));
+    return shown;
+  };
+  auto doubleClick = [&](int index) {
+    const vcl::TRect r = dirfrm_->DL1->ItemRect(index);
+    vcl::DoubleClickAt(*dirfrm_->DL1, r.Left + 5, (r.Top + r.Bottom) / 2);
+  };
+  const struct {
+    const char* current;
+    const char* typed;
+  } dosCases[] = {{"C:\\", "ORV45C\\DATASMPL"}, {"C:\\ORVWIN", "\\ORV45C\\DATASMPL"}};
+  for (const auto& c : dosCases) {
+    ASSERT_TRUE(rtl::SetCurrentDir(c.current));
+    tranfrm_->OMaskEdit1->SetText(c.typed);
+    modal.Answer([&](vcl::TCustomForm&) {
+      EXPECT_EQ(dirfrm_->DL1->Directory(), "C:\\ORV45C\\DATASMPL") << c.typed;
+      EXPECT_EQ(items(), (std::vector<AnsiString>{"C:\\", "ORV45C", "DATASMPL"})) << c.typed;
+      doubleClick(1);  // up to ORV45C
+      EXPECT_EQ(dirfrm_->DL1->Directory(), "C:\\ORV45C") << c.typed;
+      EXPECT_EQ(items(), (std::vector<AnsiString>{"C:\\", "ORV45C", "DATASMPL"})) << c.typed;
+      doubleClick(2);  // its subfolder DATASMPL
+      EXPECT_EQ(dirfrm_->DL1->Directory(), "C:\\ORV45C\\DATASMPL") << c.typed;
+      vcl::Click(*dirfrm_->BitBtn1);
+    });
+    vcl::Click(*tranfrm_->Sp1);
+    EXPECT_EQ(tranfrm_->OMaskEdit1->Text(), "C:\\ORV45C\\DATASMPL") << c.typed;
+    EXPECT_EQ(rtl::GetCurrentDir(), c.current) << c.typed;
+  }
+  ASSERT_TRUE(rtl::SetCurrentDir("C:\\"));
+  tranfrm_->OMaskEdit2->SetText("ORVWIN\\DATA2002.MDB");
+  modal.Answer([&](vcl::TCustomForm&) {
+    EXPECT_EQ(dirfrm_->DL1->Directory(), "C:\\ORVWIN");
+    EXPECT_EQ(items().front(), "C:\\");
+    EXPECT_EQ(items().at(1), "ORVWIN");
+    vcl::Click(*dirfrm_->BitBtn1);
+  });
+  vcl::Click(*tranfrm_->SpeedButton1);
+  EXPECT_EQ(tranfrm_->OMaskEdit2->Text(), "C:\\ORVWIN\\DATA2002.MDB");
+  EXPECT_TRUE(modal.AllAnswersUsed());
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(Picker, EachOpeningSetsItsTitleAndTheCloseBoxChangesNothing) {
   modal.Answer([&](vcl::TCustomForm& form) {
     EXPECT_EQ(dirfrm_->Olabel1->Caption(), kTitleWin);

@@ -187,6 +187,42 @@ TEST_F(Run, AFolderTypedWithATrailingBackslashRunsAsWithout) {
   EXPECT_EQ(FolderContents("C:\\DOS"), dosBefore);
 }
 
+// As in DOS, a folder without a drive is taken against the current folder, and one that
+// begins with a backslash from the root of the current drive; so are the lists of a bare
+// company name, whose parent is empty: they lie at the root.
+TEST_F(Run, FoldersWithoutADriveAreTakenAsDosTakesThem) {
+  MakeDosFolder("C:\\ORV45C\\DATASMPL");
+  WriteFile("C:\\ORV45C\\DBFPRO.TBL", "DATASMPL;A;B;2003\r\n");
+  WriteFile("C:\\DBFPRO.TBL", "DATASMPL;A;B;2004\r\n");
+  for (const char* list : {"MODEINV.TBL", "MODEAR.TBL", "MODEQUO.TBL", "TYPEFIX.TBL"}) WriteFile(AnsiString("C:\\") + list, "");
+  MakeTemplate("C:\\ORVWIN\\");
+  MakeMap();
+  CreateWindows();
+  tranfrm_->Show();
+  const struct {
+    const char* current;
+    const char* dos;
+    const char* target;
+    const char* made;
+    const char* year;
+  } cases[] = {
+      {"C:\\ORV45C", "DATASMPL", "C:\\ORVWIN\\RUN1", "C:\\ORVWIN\\RUN1.MDB", "2004"},
+      {"C:\\", "ORV45C\\DATASMPL", "ORVWIN\\RUN2", "C:\\ORVWIN\\RUN2.MDB", "2003"},
+      {"C:\\ORVWIN", "\\ORV45C\\DATASMPL", "\\ORVWIN\\RUN3", "C:\\ORVWIN\\RUN3.MDB", "2003"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(rtl::SetCurrentDir(c.current)) << c.current;
+    TypeInto(*tranfrm_->OMaskEdit1, c.dos);
+    TypeInto(*tranfrm_->OMaskEdit2, c.target);
+    ClickStart();
+    ASSERT_FALSE(modal.ShownWindows().empty()) << c.dos;
+    EXPECT_EQ(modal.ShownWindows().back().text, T("โอนย้ายข้อมูลเรียบร้อย")) << c.dos;
+    EXPECT_EQ(TableRows(c.made, "CONFIG", {"ACCYR"}), (std::vector<std::vector<AnsiString>>{{c.year}})) << c.dos;
+    EXPECT_FALSE(Exists("C:\\ORVWIN\\_COMP.MDB")) << c.dos;
+  }
+  EXPECT_EQ(modal.ShownWindows().size(), 3u);
+}
+
 TEST_F(Run, ADriveRootKeepsItsBackslashAndIsItsOwnParent) {
   // The company lies at the root of D:, the lists beside it; their line with an empty folder
   // name is the company's.

@@ -90,6 +90,21 @@ TEST_F(Target, AFolderWithoutArmstIsRefusedBeforeAnythingChanges) {
   EXPECT_TRUE(tranfrm_->Button1->Enabled());
 }
 
+// The check ignores a trailing backslash; its message quotes the folder as it was typed.
+TEST_F(Target, TheFolderCheckQuotesTheFolderAsTyped) {
+  const char* typed[] = {"C:\\ORV45C\\NOPE\\", "C:\\ORV45C\\NOPE", "c:\\orv45c\\nope\\\\"};
+  for (const char* folder : typed) {
+    TypeInto(*tranfrm_->OMaskEdit1, folder);
+    AnswerWithEnter();
+    vcl::Click(*tranfrm_->Button1);
+    ASSERT_FALSE(Messages().empty()) << folder;
+    EXPECT_EQ(Messages().back(), T("ชื่อ ") + folder + T(" ไม่ใช่ SUB-DIRECTORY ฐานข้อมูล ORVANTA ")) << folder;
+    EXPECT_EQ(tranfrm_->FocusedControl(), tranfrm_->OMaskEdit1) << folder;
+  }
+  EXPECT_EQ(Messages().size(), 3u);
+  EXPECT_FALSE(Exists("C:\\ORVWIN\\DATA2002.MDB"));
+}
+
 TEST_F(Target, AMissingTemplateNamesTheTargetsFolder) {
   std::filesystem::remove(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"));
   TypeInto(*tranfrm_->OMaskEdit2, "c:\\orvwin\\data2002");

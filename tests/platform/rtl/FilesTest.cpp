@@ -99,6 +99,26 @@ TEST_F(Files, AnExpandedFileNameIsAFullPathInOneForm) {
   fs::remove_all(host);
 }
 
+// As in DOS: a path without a drive is taken against the current folder, and one that begins
+// with a backslash from the root of the current drive (the host's root off every drive); one
+// that begins with a slash is a host path.
+TEST_F(Files, PathsWithoutADriveStartAtTheCurrentFolderOrTheCurrentDrivesRoot) {
+  Write("DBFPRO.TBL", "x");
+  Write("orv45c/DATASMPL/ARMST.DBF", "x");
+  fs::current_path(root_ / "orv45c");
+  EXPECT_TRUE(rtl::FileExists("DATASMPL\\ARMST.DBF"));
+  EXPECT_EQ(rtl::ExpandFileName("datasmpl\\armst.dbf"), "C:\\orv45c\\DATASMPL\\ARMST.DBF");
+  fs::current_path(root_ / "orv45c" / "DATASMPL");
+  EXPECT_TRUE(rtl::FileExists("\\DBFPRO.TBL"));
+  EXPECT_EQ(rtl::ToHostPath("\\DBFPRO.TBL"), (root_ / "DBFPRO.TBL").string());
+  EXPECT_EQ(rtl::ExpandFileName("\\ORV45C\\DATASMPL"), "C:\\orv45c\\DATASMPL");
+  EXPECT_EQ(rtl::ExpandFileName("\\"), "C:\\");
+  EXPECT_EQ(rtl::ToHostPath(root_.string() + "/DBFPRO.TBL"), (root_ / "DBFPRO.TBL").string());
+  fs::current_path(fs::temp_directory_path());
+  EXPECT_EQ(rtl::ToHostPath("\\DBFPRO.TBL"), "/DBFPRO.TBL");
+  EXPECT_FALSE(rtl::FileExists("\\DBFPRO.TBL"));
+}
+
 TEST_F(Files, ThaiNamesMapToUtf8HostNames) {
   Write("ข้อมูล/ARMST.DBF", "x");
   const std::string folder874 = rtl::FromUtf8("C:\\ข้อมูล");
