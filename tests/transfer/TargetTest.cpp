@@ -17,6 +17,7 @@
 #include "tests/platform/rtl/HoldingChild.h"
 #include "tests/transfer/TransferFixture.h"
 #include "tests/support/ExpectError.h"
+#include "tests/support/FileBytes.h"
 
 using rtl::AnsiString;
 using rtl::T;
@@ -156,8 +157,7 @@ TEST_F(Target, AnExistingFileThatIsNoDatabaseEndsTheRunWithTheWindowIdle) {
 }
 
 TEST_F(Target, ATemplateThatIsNoDatabaseIsRefusedBeforeAnythingIsCopied) {
-  std::ifstream in(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"), std::ios::binary);
-  const std::string good(std::istreambuf_iterator<char>(in), {});
+  const std::string good = FileBytes(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"));
   ASSERT_GT(good.size(), 4096u);
   // Damage in a table's page, which opening the file does not read.
   const std::string damagedFile = Host("C:\\DAMAGED.MDB");
@@ -233,8 +233,7 @@ TEST_F(Target, TheCopyMovesBlocksOf2048AndShowsTheShareDone) {
     EXPECT_EQ(bar->Position(), 100) << c.size;
     EXPECT_EQ(bar->Max(), 100);
     EXPECT_EQ(bar->Min(), 0);
-    std::ifstream copied(Host("C:\\DST.BIN"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), bytes) << c.size;
+    EXPECT_EQ(FileBytes(Host("C:\\DST.BIN")), bytes) << c.size;
   }
 }
 
