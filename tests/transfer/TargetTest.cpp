@@ -241,12 +241,8 @@ TEST_F(Target, AShortWriteIsADiskFullErrorAndLeavesNoPartialTarget) {
   WriteFile("C:\\SRC.BIN", std::string(5000, 'x'));
   int writes = 0;
   rtl::TUntypedFile::SetWriteHookForTesting([&](std::size_t count) { return ++writes == 2 ? count / 2 : count; });
-  try {
-    tranfrm_->CopyFileWithProgress("C:\\SRC.BIN", "C:\\DST.BIN");
-    ADD_FAILURE() << "a shortened copy was taken for complete";
-  } catch (const rtl::EInOutError& e) {
-    EXPECT_EQ(e.Message(), "Disk full");
-  }
+  EXPECT_EQ(MessageOf<rtl::EInOutError>([&] { tranfrm_->CopyFileWithProgress("C:\\SRC.BIN", "C:\\DST.BIN"); }),
+            "Disk full");
   EXPECT_FALSE(Exists("C:\\DST.BIN"));
 
   // From the start button: the error's text, the window still idle, no target left behind.
