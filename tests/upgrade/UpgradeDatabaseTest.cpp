@@ -197,13 +197,13 @@ TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileAndPutsTheCompanyFileB
 TEST_F(UpgradeDatabase, DamageTheCompactionMeetsPutsTheOldFileBack) {
   folder.Build("DATA2002.MDB", kOld);
   DamageFirstPageOf(folder.File("STDDB/BLANK.MDB"), "FRESH");
-  const std::string old = Bytes(folder.File("DATA2002.MDB"));
+  const std::string old = FileBytes(folder.File("DATA2002.MDB"));
   run.CONFIGDB.SetDatabaseName("CONFIG.MDB");
   run.CONFIGDB.Open();
   run.CONFIG.SetDatabase(&run.CONFIGDB);
   run.CONFIG.Open();
   EXPECT_DB_ERROR(run.UpgradeDatabase("DATA2002.MDB"), "Cannot compact", "damaged");
-  EXPECT_EQ(Bytes(folder.File("DATA2002.MDB")), old);
+  EXPECT_EQ(FileBytes(folder.File("DATA2002.MDB")), old);
   EXPECT_FALSE(folder.Has("0OLD.MDB"));
   EXPECT_FALSE(folder.Has("COMP.MDB"));
 }
