@@ -355,7 +355,9 @@ TEST_F(UpgradeWindow, WhatAKilledUpgradeLeftIsNamedBeforeAnythingIsTouched) {
     EXPECT_EQ(MessagesSince(shown), expected);
     for (const auto& [name, bytes] : before) EXPECT_EQ(FileBytes(folder.File(name)), bytes) << name;
     form.reset();
-    if (c.one) EXPECT_EQ(Column(folder.File("DATA/C.MDB"), "PTR", "FORMREP"), Texts{});  // upgraded
+    if (c.one) {
+      EXPECT_EQ(Column(folder.File("DATA/C.MDB"), "PTR", "FORMREP"), Texts{});  // upgraded
+    }
   }
 }
 
