@@ -4,9 +4,8 @@
 
 using rtl::AnsiString;
 
-void TFieldMapTable::SetRowCount(int count) {
+void TFieldMapTable::WriteRowCount(int count) {
   if (count < 0) throw rtl::ERangeError("Grid index out of range");
-  ++changes_;
   rowCount_ = count;
 }
 
@@ -15,9 +14,8 @@ AnsiString TFieldMapTable::Cells(int col, int row) const {
   return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
-void TFieldMapTable::SetCells(int col, int row, const AnsiString& text) {
+void TFieldMapTable::WriteCells(int col, int row, const AnsiString& text) {
   if (row < 0 || col < 0 || col >= kColumns) throw rtl::ERangeError("Grid index out of range");
-  ++changes_;
   const auto at = static_cast<std::size_t>(row);
   if (at >= rows_.size()) {
     if (text.empty()) return;

@@ -12,12 +12,25 @@ class TFieldMapCells {
  public:
   virtual ~TFieldMapCells() = default;
   virtual int RowCount() const = 0;
-  virtual void SetRowCount(int count) = 0;
+  void SetRowCount(int count) {
+    ++changes_;
+    WriteRowCount(count);
+  }
   // Empty outside the texts written.
   virtual rtl::AnsiString Cells(int col, int row) const = 0;
-  virtual void SetCells(int col, int row, const rtl::AnsiString& text) = 0;
+  void SetCells(int col, int row, const rtl::AnsiString& text) {
+    ++changes_;
+    WriteCells(col, row, text);
+  }
   // Grows with every write of the row count or a text.
-  virtual std::uint64_t Changes() const = 0;
+  std::uint64_t Changes() const { return changes_; }
+
+ protected:
+  virtual void WriteRowCount(int count) = 0;
+  virtual void WriteCells(int col, int row, const rtl::AnsiString& text) = 0;
+
+ private:
+  std::uint64_t changes_ = 0;
 };
 
 // The table in memory: two rows at the start, and the texts of the five columns kept apart from
@@ -27,15 +40,15 @@ class TFieldMapTable : public TFieldMapCells {
   static constexpr int kColumns = 5;
 
   int RowCount() const override { return rowCount_; }
-  // ERangeError below 0.
-  void SetRowCount(int count) override;
   rtl::AnsiString Cells(int col, int row) const override;
+
+ protected:
+  // ERangeError below 0.
+  void WriteRowCount(int count) override;
   // ERangeError for a negative row or a column outside the five.
-  void SetCells(int col, int row, const rtl::AnsiString& text) override;
-  std::uint64_t Changes() const override { return changes_; }
+  void WriteCells(int col, int row, const rtl::AnsiString& text) override;
 
  private:
   int rowCount_ = 2;
-  std::uint64_t changes_ = 0;
   std::vector<std::array<rtl::AnsiString, kColumns>> rows_;
 };

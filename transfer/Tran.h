@@ -79,20 +79,14 @@ class TTRANFRM : public vcl::TForm, public TTransferRun {
    public:
     explicit GridCells(TODataGrid*& grid) : grid_(grid) {}
     int RowCount() const override { return grid_->RowCount(); }
-    void SetRowCount(int count) override {
-      ++changes_;
-      grid_->SetRowCount(count);
-    }
     rtl::AnsiString Cells(int col, int row) const override { return grid_->Cells(col, row); }
-    void SetCells(int col, int row, const rtl::AnsiString& text) override {
-      ++changes_;
-      grid_->SetCells(col, row, text);
-    }
-    std::uint64_t Changes() const override { return changes_; }
+
+   protected:
+    void WriteRowCount(int count) override { grid_->SetRowCount(count); }
+    void WriteCells(int col, int row, const rtl::AnsiString& text) override { grid_->SetCells(col, row, text); }
 
    private:
     TODataGrid*& grid_;
-    std::uint64_t changes_ = 0;
   };
   GridCells gridCells_{GRID};
 };

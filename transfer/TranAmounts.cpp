@@ -1,6 +1,5 @@
 // Derived amounts and discounts. Products and quotients are formed in extended precision on
-// the scaled values, in the order written, and rounded once where RoundScaled stands (the
-// products of two amounts in integers where that gives the same).
+// the scaled values, in the order written, and rounded once where RoundScaled stands.
 #include "platform/rtl/Convert.h"
 #include "transfer/TransferRun.h"
 #include "transfer/TransferText.h"
@@ -12,30 +11,8 @@ namespace {
 
 long double Scaled(Currency c) { return static_cast<long double>(c.Scaled()); }
 
-// P / DIVISOR to the nearest whole number, halves to the even one; the quotient fits 64 bits.
-std::int64_t DivideHalfEven(__int128 p, std::int64_t divisor) {
-  auto quotient = static_cast<std::int64_t>(p / divisor);
-  const auto rest = static_cast<std::int64_t>(p % divisor);  // the sign of P
-  const std::int64_t twice = 2 * (rest < 0 ? -rest : rest);
-  if (twice > divisor || (twice == divisor && quotient % 2 != 0)) quotient += p < 0 ? -1 : 1;
-  return quotient;
-}
-
-// A * B (negated when NEGATED) on the scaled values over the scale, rounded once. While the
-// product stays below 2^60 in size, the extended-precision quotient lies nearer to the exact
-// one than any other half of a unit does and rounds alike: it is then formed in integers.
-Currency Product(Currency a, Currency b, bool negated = false) {
-  __int128 p = static_cast<__int128>(a.Scaled()) * b.Scaled();
-  constexpr __int128 kExact = static_cast<__int128>(1) << 60;
-  if (p <= -kExact || p >= kExact) {
-    if (negated) return rtl::RoundScaled(Scaled(a) * Scaled(b) * (-1) / 10000);
-    return rtl::RoundScaled(Scaled(a) * Scaled(b) / 10000);
-  }
-  return Currency::FromScaled(DivideHalfEven(negated ? -p : p, 10000));
-}
-
 // AMOUNT rounded to two decimals, half to even, as it is shown with two.
-Currency RoundToCents(Currency amount) { return Currency::FromScaled(DivideHalfEven(amount.Scaled(), 100) * 100); }
+Currency RoundToCents(Currency amount) { return Currency::FromScaled(rtl::DivideHalfEven(amount.Scaled(), 100) * 100); }
 
 }  // namespace
 
@@ -50,7 +27,7 @@ Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
   const auto product = [&](F first, F second, bool negated = false) {
     const Currency a = amount(first);
     const Currency b = amount(second);
-    return Product(a, b, negated);
+    return negated ? rtl::MultiplyNegated(a, b) : rtl::Multiply(a, b);
   };
   const auto quanTimesRatio = [&] { return product(F::kQuan, F::kUnRatio); };
   // The line amount without VAT, from the header's VAT and tax type.

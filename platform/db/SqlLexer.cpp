@@ -1,17 +1,19 @@
 #include "platform/db/SqlLexer.h"
 
+#include "platform/rtl/Digits.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace db {
 
 namespace {
 
+using rtl::IsDigit;
+
 bool IsWordChar(char c) {
   const unsigned char u = static_cast<unsigned char>(c);
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
          u >= 0x80;
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 

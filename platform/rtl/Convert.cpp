@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Decimal.h"
 #include "platform/rtl/DecimalText.h"
+#include "platform/rtl/Digits.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -17,8 +18,6 @@ namespace rtl {
 using namespace detail;
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void RaiseInvalidInteger(std::string_view s) {
   throw EConvertError(Format("'%s' is not a valid integer value", AnsiString(s).c_str()));
@@ -250,25 +249,6 @@ TDateTime StrToDate(std::string_view s) {
   return v;
 }
 
-namespace {
-
-// V in decimal digits, at least WIDTH characters with its sign, zeros in front (as "%0*d").
-void AppendPadded(AnsiString& out, int v, int width) {
-  char digits[16];
-  const bool negative = v < 0;
-  unsigned magnitude = negative ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (negative) out += '-';
-  for (int k = n + (negative ? 1 : 0); k < width; ++k) out += '0';
-  while (n > 0) out += digits[--n];
-}
-
-}  // namespace
-
 AnsiString DateToStr(TDateTime value) {
   const DateParts p = DecodeDate(value);
   const AnsiString& f = Settings().shortDateFormat;
@@ -281,9 +261,9 @@ AnsiString DateToStr(TDateTime value) {
       while (i + run < f.size() && static_cast<char>(f[i + run] & ~0x20) == u) ++run;
       i += run;
       // One letter: the number as it is; two: its last two digits; a longer year: four digits.
-      if (u == 'D') AppendPadded(out, run == 1 ? p.day : p.day % 100, run == 1 ? 1 : 2);
-      else if (u == 'M') AppendPadded(out, run == 1 ? p.month : p.month % 100, run == 1 ? 1 : 2);
-      else AppendPadded(out, run <= 2 ? p.year % 100 : p.year, run <= 2 ? 2 : 4);
+      if (u == 'D') AppendZeroPadded(out, run == 1 ? p.day : p.day % 100, run == 1 ? 1 : 2);
+      else if (u == 'M') AppendZeroPadded(out, run == 1 ? p.month : p.month % 100, run == 1 ? 1 : 2);
+      else AppendZeroPadded(out, run <= 2 ? p.year % 100 : p.year, run <= 2 ? 2 : 4);
     } else if (c == '/') {
       out += Settings().dateSeparator;
       ++i;
@@ -329,8 +309,6 @@ std::uint64_t MagnitudeOf(Currency value) {
   const std::int64_t s = value.Scaled();
   return s < 0 ? 0 - static_cast<std::uint64_t>(s) : static_cast<std::uint64_t>(s);
 }
-
-constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
 
 // COUNT digits of VALUE, with leading zeros, at OUT.
 void PutDigits(std::uint64_t value, int count, char* out) {

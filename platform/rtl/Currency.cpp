@@ -52,10 +52,33 @@ Currency Currency::operator-(Currency other) const {
 
 Currency Currency::operator-() const { return Currency() - *this; }
 
-Currency Multiply(Currency a, Currency b) {
-  return RoundScaled(static_cast<long double>(a.Scaled()) * static_cast<long double>(b.Scaled()) /
-                     Currency::kScale);
+std::int64_t DivideHalfEven(__int128 p, std::int64_t divisor) {
+  auto quotient = static_cast<std::int64_t>(p / divisor);
+  const auto rest = static_cast<std::int64_t>(p % divisor);  // the sign of P
+  const std::int64_t twice = 2 * (rest < 0 ? -rest : rest);
+  if (twice > divisor || (twice == divisor && quotient % 2 != 0)) quotient += p < 0 ? -1 : 1;
+  return quotient;
 }
+
+namespace {
+
+// A * B (negated when NEGATED) on the scaled values over the scale, rounded once, in extended
+// precision. While the product stays below 2^60 in size, the extended-precision quotient lies
+// nearer to the exact one than any other half of a unit does and rounds alike: it is then
+// formed in integers.
+Currency Product(Currency a, Currency b, bool negated) {
+  const __int128 p = static_cast<__int128>(a.Scaled()) * b.Scaled();
+  constexpr __int128 kExact = static_cast<__int128>(1) << 60;
+  if (p > -kExact && p < kExact) return Currency::FromScaled(DivideHalfEven(negated ? -p : p, Currency::kScale));
+  const long double product = static_cast<long double>(a.Scaled()) * static_cast<long double>(b.Scaled());
+  return RoundScaled((negated ? product * (-1) : product) / Currency::kScale);
+}
+
+}  // namespace
+
+Currency Multiply(Currency a, Currency b) { return Product(a, b, false); }
+
+Currency MultiplyNegated(Currency a, Currency b) { return Product(a, b, true); }
 
 Currency Divide(Currency a, Currency b) {
   if (b.IsZero()) throw EZeroDivide("Floating point division by zero");

@@ -43,8 +43,15 @@ class Currency {
 // ERangeError outside the range, EZeroDivide for the result of a division by zero.
 Currency RoundScaled(long double scaledValue);
 
+// P / DIVISOR (DIVISOR > 0) to the nearest whole number, halves to the even one; the quotient
+// must fit 64 bits.
+std::int64_t DivideHalfEven(__int128 p, std::int64_t divisor);
+
 // round(a_s * b_s / 10 000): the product of two amounts.
 Currency Multiply(Currency a, Currency b);
+// round(a_s * b_s * (-1) / 10 000): the product negated before its one rounding, so that a
+// product of 2^63 scaled units gives the smallest value where -Multiply(a, b) raises.
+Currency MultiplyNegated(Currency a, Currency b);
 
 // round(a_s / b_s * 10 000): the quotient of two amounts; EZeroDivide when b is 0.
 Currency Divide(Currency a, Currency b);

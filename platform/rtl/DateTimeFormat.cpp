@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/rtl/Digits.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -13,12 +14,6 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c
 
 bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view word) {
   return s.size() - at >= word.size() && SameText(s.substr(at, word.size()), word);
-}
-
-AnsiString Padded(int value, int digits) {
-  AnsiString s = IntToStr(value);
-  if (static_cast<int>(s.size()) < digits) s.insert(0, static_cast<std::size_t>(digits) - s.size(), '0');
-  return s;
 }
 
 // Whether the pattern asks for the 12-hour clock (am/pm, a/p or ampm outside quoted text).
@@ -89,34 +84,34 @@ class Writer {
           }
           break;
         case 'D':
-          if (n == 1 || n == 2) out_ += Padded(date_.day, n);
+          if (n == 1 || n == 2) AppendZeroPadded(out_, date_.day, n);
           else if (n == 3) out_ += settings_.shortDayNames[static_cast<std::size_t>(DayOfWeek(value_) - 1)];
           else if (n == 4) out_ += settings_.longDayNames[static_cast<std::size_t>(DayOfWeek(value_) - 1)];
           else if (n == 5) Write(settings_.shortDateFormat, depth + 1);
           else Write(settings_.longDateFormat, depth + 1);
           break;
         case 'M':
-          if (n <= 2) out_ += Padded(date_.month, n);
+          if (n <= 2) AppendZeroPadded(out_, date_.month, n);
           else if (n == 3) out_ += settings_.shortMonthNames[static_cast<std::size_t>(date_.month - 1)];
           else out_ += settings_.longMonthNames[static_cast<std::size_t>(date_.month - 1)];
           break;
         case 'Y':
-          out_ += n <= 2 ? Padded(date_.year % 100, 2) : Padded(date_.year, 4);
+          AppendZeroPadded(out_, n <= 2 ? date_.year % 100 : date_.year, n <= 2 ? 2 : 4);
           break;
         case 'H': {
           int h = time_.hour;
           if (twelve) h = h % 12 == 0 ? 12 : h % 12;
-          out_ += Padded(h, n >= 2 ? 2 : 1);
+          AppendZeroPadded(out_, h, n >= 2 ? 2 : 1);
           break;
         }
         case 'N':
-          out_ += Padded(time_.minute, n >= 2 ? 2 : 1);
+          AppendZeroPadded(out_, time_.minute, n >= 2 ? 2 : 1);
           break;
         case 'S':
-          out_ += Padded(time_.second, n >= 2 ? 2 : 1);
+          AppendZeroPadded(out_, time_.second, n >= 2 ? 2 : 1);
           break;
         case 'Z':
-          out_ += Padded(time_.millisecond, n >= 2 ? 3 : 1);
+          AppendZeroPadded(out_, time_.millisecond, n >= 2 ? 3 : 1);
           break;
         case 'T':
           Write(n == 1 ? settings_.shortTimeFormat : settings_.longTimeFormat, depth + 1);

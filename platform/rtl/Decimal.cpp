@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace rtl::detail {
+#include "platform/rtl/Digits.h"
 
-namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
+namespace rtl::detail {
 
 Decimal DecimalOfCurrency(Currency c) {
   Decimal d;

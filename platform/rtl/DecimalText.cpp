@@ -8,14 +8,13 @@
 #include <string>
 
 #include "platform/rtl/Decimal.h"
+#include "platform/rtl/Digits.h"
 
 namespace rtl {
 
 using detail::Decimal;
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsPadding(char c, DecimalSyntax::Padding padding) {
   switch (padding) {
@@ -169,9 +168,8 @@ bool QuickScaled(std::string_view text, const DecimalSyntax& syntax, int decimal
     up = RoundsUp(std::string_view(rest, static_cast<std::size_t>(p - rest)), magnitude);
   }
   if (p != end || !any) return false;
-  static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000};
-  if (decimals - kept < static_cast<int>(std::size(kPowers)))
-    magnitude *= kPowers[decimals - kept];
+  if (decimals - kept < static_cast<int>(std::size(kPowersOfTen)))
+    magnitude *= kPowersOfTen[decimals - kept];
   else
     for (; kept < decimals; ++kept) magnitude *= 10;
   if (up) ++magnitude;

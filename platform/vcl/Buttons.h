@@ -11,7 +11,6 @@ class TBitBtn : public TButton {
  public:
   explicit TBitBtn(TComponent* owner);
   TBitmap* Glyph() { return &glyph_; }
-  void SetGlyph(TBitmap* b) { glyph_.Assign(*b); }
   // The glyph holds this many images side by side: up, disabled, clicked, down.
   int NumGlyphs() const { return numGlyphs_; }
   void SetNumGlyphs(int n);
@@ -33,7 +32,6 @@ class TSpeedButton : public TGraphicControl {
  public:
   explicit TSpeedButton(TComponent* owner);
   TBitmap* Glyph() { return &glyph_; }
-  void SetGlyph(TBitmap* b) { glyph_.Assign(*b); }
   int NumGlyphs() const { return numGlyphs_; }
   void SetNumGlyphs(int n);
   bool Flat() const { return flat_; }

@@ -231,12 +231,6 @@ void TCollection::Changed() {
   if (updateCount_ == 0) Notify(nullptr);
 }
 
-TCollectionItem* TCollection::FindItemID(int id) const {
-  for (TCollectionItem* i : items_)
-    if (i->id_ == id) return i;
-  return nullptr;
-}
-
 void TCollection::Assign(const TPersistent& source) {
   const auto* other = dynamic_cast<const TCollection*>(&source);
   if (!other) return TPersistent::Assign(source);

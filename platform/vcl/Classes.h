@@ -114,7 +114,6 @@ class TComponent : public TPersistent {
   T* Find(std::string_view name) const {
     return dynamic_cast<T*>(FindComponent(name));
   }
-  unsigned ComponentState() const { return state_; }
   bool IsLoading() const { return state_ & csLoading; }
   bool IsDesigning() const { return state_ & csDesigning; }
   void SetDesigning(bool on);
@@ -205,8 +204,6 @@ class TCollection : public TPersistent {
   void Clear();
   void BeginUpdate();
   void EndUpdate();
-  int UpdateCount() const { return updateCount_; }
-  TCollectionItem* FindItemID(int id) const;
   void Assign(const TPersistent& source) override;
 
  protected:

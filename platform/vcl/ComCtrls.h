@@ -19,7 +19,6 @@ class TProgressBar : public TWinControl {
   void SetPosition(int v);
   int Step() const { return step_; }
   void SetStep(int v) { step_ = v; }
-  void StepIt() { SetPosition(position_ + step_); }
   void StepBy(int delta) { SetPosition(position_ + delta); }
 
  protected:

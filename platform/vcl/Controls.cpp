@@ -437,10 +437,6 @@ void TControl::Repaint() {
 
 void TControl::Update() { Repaint(); }
 
-void TControl::BringToFront() {
-  if (native_) native_->AsWidget()->raise();
-}
-
 // ---- TWinControl
 
 const ClassInfo& TWinControl::StaticClassInfo() {

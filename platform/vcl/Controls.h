@@ -84,7 +84,6 @@ class TControl : public TComponent {
   void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
   void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
   virtual void SetBounds(int left, int top, int width, int height);
-  TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
   virtual int ClientWidth() const { return width_; }
   virtual int ClientHeight() const { return height_; }
   virtual void SetClientWidth(int v) { SetWidth(v); }
@@ -142,8 +141,6 @@ class TControl : public TComponent {
   // Paints the control at once, also while a handler holds the thread.
   void Repaint();
   void Update();
-  void Refresh() { Repaint(); }
-  void BringToFront();
 
   virtual bool IsWindowed() const { return false; }
   // Whether a right-click may show the Qt widget's own context menu (an edit's).
@@ -196,8 +193,6 @@ class TControl : public TComponent {
   void ParentColorChanged();
   void Loaded() override;
   void Notification(TComponent* component, TOperation operation) override;
-  // The mouse pressed on the control with the left button and not yet released.
-  bool MouseCaptured() const { return clicking_; }
   // Whether releasing the left button over the control clicks it (a list box clicks when its
   // selection changes instead).
   virtual bool ClicksOnRelease() const { return true; }

@@ -6,7 +6,6 @@
 #include <tuple>
 
 #include "platform/rtl/Convert.h"
-#include "platform/rtl/HostPath.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/TypeInfo.h"
 
@@ -264,15 +263,6 @@ void TBitmap::SetData(const AnsiString& hex) {
     throw EReadError("Invalid bitmap data");
   *image_ = img.isNull() ? QImage() : img.convertToFormat(QImage::Format_RGB32);
   Changed();
-}
-
-bool TBitmap::LoadFromFile(const AnsiString& path) {
-  if (canvas_) canvas_->SetHandle(nullptr);
-  QImage img;
-  if (!img.load(QString::fromStdString(rtl::ToHostPath(path)))) return false;
-  *image_ = img.convertToFormat(QImage::Format_RGB32);
-  Changed();
-  return true;
 }
 
 void TBitmap::Assign(const TPersistent& source) {

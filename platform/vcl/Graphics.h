@@ -163,7 +163,6 @@ class TBitmap : public TGraphicsObject {
   // The picture as hexadecimal PNG bytes, as a form description stores it ("" when empty).
   AnsiString Data() const;
   void SetData(const AnsiString& hex);
-  bool LoadFromFile(const AnsiString& path);
   void Assign(const TPersistent& source) override;
   QImage& Image();
   const QImage& Image() const;

@@ -144,7 +144,7 @@ void TCustomGrid::UpdateScrollBars() {
   SyncScrollPos();
   if (changed) {
     Invalidate();
-    if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
+    MoveEditorToCurrentCell();
   }
 }
 

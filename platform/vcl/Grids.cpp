@@ -277,8 +277,8 @@ void TCustomGrid::ResizeCounts(int cols, int rows) {
   if (cols < oldCols || rows < oldRows) TrimContents(cols, rows);
   UpdateScrollBars();
   // An editor whose cell went away shows the cell that is current now.
-  if (editorMode_ && editor_ && editor_->Shown() && (col_ != oldCol || row_ != oldRow)) {
-    editor_->Move(CellRect(col_, row_));
+  if (editorMode_ && (col_ != oldCol || row_ != oldRow)) {
+    MoveEditorToCurrentCell();
     InvalidateEditor();
   }
   SizeChanged(oldCols, oldRows);
@@ -331,20 +331,12 @@ void TCustomGrid::SetColWidths(int col, int width) {
   colWidths_[static_cast<std::size_t>(col)] = width;
   Invalidate();
   UpdateScrollBars();
-  if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
+  MoveEditorToCurrentCell();
 }
 
 int TCustomGrid::RowHeights(int row) const {
   if (row < 0 || row >= rowCount_) OutOfRange();
   return rowHeights_[static_cast<std::size_t>(row)];
-}
-
-void TCustomGrid::SetRowHeights(int row, int height) {
-  if (row < 0 || row >= rowCount_) OutOfRange();
-  rowHeights_[static_cast<std::size_t>(row)] = height;
-  Invalidate();
-  UpdateScrollBars();
-  if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
 }
 
 void TCustomGrid::SetOptions(TGridOptions o) {
@@ -444,7 +436,7 @@ void TCustomGrid::SetTopRow(int r) {
 }
 
 void TCustomGrid::TopLeftChanged() {
-  if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
+  MoveEditorToCurrentCell();
   Invalidate();
   SyncScrollPos();
   OnTopLeftChanged(this);
@@ -504,6 +496,10 @@ void TCustomGrid::InvalidateRow(int row) {
   for (int c = 0; c < colCount_; ++c) InvalidateCell(c, row);
 }
 
+void TCustomGrid::MoveEditorToCurrentCell() {
+  if (editorMode_ && editor_ && editor_->Shown()) editor_->Move(CellRect(col_, row_));
+}
+
 void TCustomGrid::InvalidateEditor() {
   if (editor_ && editor_->Shown()) {
     editor_->UpdateContents();
@@ -529,7 +525,7 @@ void TCustomGrid::MoveColumn(int from, int to) {
   colWidths_.insert(colWidths_.begin() + to, w);
   col_ = MovedIndex(col_, from, to);
   ColumnMoved(from, to);
-  if (editorMode_ && editor_ && editor_->Shown()) editor_->Move(CellRect(col_, row_));
+  MoveEditorToCurrentCell();
   Invalidate();
 }
 
@@ -541,7 +537,7 @@ void TCustomGrid::MoveRow(int from, int to) {
   rowHeights_.insert(rowHeights_.begin() + to, h);
   row_ = MovedIndex(row_, from, to);
   RowMoved(from, to);
-  if (editorMode_ && editor_ && editor_->Shown()) editor_->Move(CellRect(col_, row_));
+  MoveEditorToCurrentCell();
   Invalidate();
 }
 
@@ -698,7 +694,7 @@ void TCustomGrid::Notification(TComponent* component, TOperation operation) {
 void TCustomGrid::BoundsChanged() {
   TCustomControl::BoundsChanged();
   UpdateScrollBars();
-  if (editorMode_ && editor_) editor_->Move(CellRect(col_, row_));
+  MoveEditorToCurrentCell();
 }
 
 void TCustomGrid::Paint() {

@@ -105,14 +105,12 @@ class TCustomGrid : public TCustomControl {
   int ColWidths(int col) const;
   void SetColWidths(int col, int width);
   int RowHeights(int row) const;
-  void SetRowHeights(int row, int height);
   TGridOptions Options() const { return options_; }
   void SetOptions(TGridOptions o);
   TColor FixedColor() const { return fixedColor_; }
   void SetFixedColor(TColor c);
   bool DefaultDrawing() const { return defaultDrawing_; }
   void SetDefaultDrawing(bool v) { defaultDrawing_ = v; }
-  int GridLineWidth() const { return gridLineWidth_; }
 
   int Col() const { return col_; }
   int Row() const { return row_; }
@@ -142,7 +140,6 @@ class TCustomGrid : public TCustomControl {
   void InvalidateCell(int col, int row);
   void InvalidateCol(int col);
   void InvalidateRow(int row);
-  void InvalidateGrid() { Invalidate(); }
   void InvalidateEditor();
   void MoveColumn(int from, int to);
   void MoveRow(int from, int to);
@@ -229,6 +226,8 @@ class TCustomGrid : public TCustomControl {
 
  private:
   void MoveCurrent(int col, int row, bool check);
+  // A shown editor follows the current cell to where it lies now.
+  void MoveEditorToCurrentCell();
   // The square between two shown scroll bars.
   void PaintScrollCorner(HDC dc);
   void ScrollIntoView(int col, int row);

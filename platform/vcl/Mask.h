@@ -15,7 +15,6 @@ class TCustomMaskEdit : public TCustomEdit {
   explicit TCustomMaskEdit(TComponent* owner) : TCustomEdit(owner) {}
   const AnsiString& EditMask() const { return editMask_; }
   void SetEditMask(const AnsiString& mask);
-  bool IsMasked() const { return !editMask_.empty(); }
   // The text as shown, literals and blanks included.
   AnsiString EditText() const;
   AnsiString GetText() const override;

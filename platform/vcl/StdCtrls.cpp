@@ -373,7 +373,6 @@ void TCustomEdit::SetSelLength(int v) {
   e->setSelection(SelStart(), v);
 }
 
-void TCustomEdit::SelectAll() { static_cast<QLineEdit*>(Widget())->selectAll(); }
 
 void TCustomEdit::WndProc(TMessage& m) {
   switch (m.Msg) {

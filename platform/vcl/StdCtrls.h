@@ -95,7 +95,6 @@ class TCustomEdit : public TWinControl {
   void SetSelStart(int v);
   int SelLength() const;
   void SetSelLength(int v);
-  void SelectAll();
   TNotifyEvent OnChange;
   unsigned DialogCode() const override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void WndProc(TMessage& m) override;
@@ -136,7 +135,6 @@ class TCustomListBox : public TWinControl {
  public:
   explicit TCustomListBox(TComponent* owner);
   rtl::TStrings* Items() { return &items_; }
-  void SetItems(rtl::TStrings* items) { items_.Assign(*items); }
   // -1 when no item is selected.
   int ItemIndex() const;
   void SetItemIndex(int index);

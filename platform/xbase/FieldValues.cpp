@@ -4,13 +4,15 @@
 #include <cstring>
 
 #include "platform/rtl/DecimalText.h"
+#include "platform/rtl/Digits.h"
 
 namespace xbase {
 
 namespace {
 
+using rtl::IsDigit;
+
 bool IsPad(char c) { return c == ' ' || c == '\0'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Right-aligned in blanks (or NUL bytes), '.' the decimal point, no exponent.
 constexpr rtl::DecimalSyntax kNumericField{'.', false, rtl::DecimalSyntax::Padding::Blanks};

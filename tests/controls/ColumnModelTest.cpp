@@ -9,6 +9,7 @@
 #include "platform/vcl/FormDescription.h"
 #include "platform/vcl/TypeInfo.h"
 #include "tests/controls/GridDemo.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -438,12 +439,7 @@ TEST_F(ColumnModel, CreatingAndDestroyingColumnsKeepsColCountInStep) {
   EXPECT_EQ(grid->ColCount(), 5);
   EXPECT_EQ(grid->Columns()->Count(), 5);
   EXPECT_EQ(grid->UpdateLock(), 0);
-  try {
-    grid->Columns()->Items(5);
-    FAIL();
-  } catch (const rtl::EListError& e) {
-    EXPECT_EQ(e.Message(), "List index out of bounds (5)");
-  }
+  EXPECT_EQ(MessageOf<rtl::EListError>([&] { grid->Columns()->Items(5); }), "List index out of bounds (5)");
 
   // In design mode a new column keeps InternalCol 0.
   auto* designed = new TDataGrid(&owner);

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOTable.h"
@@ -22,6 +21,7 @@
 #include "tools/samplecompany/DosTableScript.h"
 #include "tools/samplecompany/MappingScript.h"
 #include "tools/samplecompany/SampleBuild.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -36,13 +36,6 @@ const char* const kRunLists[] = {
     "ADJHEAD", "ADJUST", "ISSHEAD",  "ISSUE",    "RETISSHD", "RETISSUE", "RECFINHD", "RECFINNI",
     "ARPAY",  "ARPAYHD", "APPAY",    "APPAYHD",  "BILLTR",   "BILLHD",   "BKTR",     "GLTRHD",
     "GLTR",   "TRANHD",  "TRANSFER", "QUO",      "QUOHEAD",  "CASHDET",  "CACHPAY"};
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The sample is built once, into a scratch folder, for all tests.
 class SampleCompany : public ::testing::Test {
@@ -88,15 +81,15 @@ TEST_F(SampleCompany, HoldsTheSettingsFilesAndEveryTable) {
 }
 
 TEST_F(SampleCompany, SettingsFilesAreDosTextInCodePage874) {
-  const std::string config = ReadBytes(Company() + "/CONFIG.DAT");
+  const std::string config = FileBytes(Company() + "/CONFIG.DAT");
   EXPECT_EQ(config.substr(0, config.find("\r\n")), "SCOMPANY;\"" + T("บริษัท ตัวอย่างการค้า จำกัด") + "\"");
   EXPECT_NE(config.find("\r\nSACCMTH;4\r\n"), std::string::npos);
   EXPECT_EQ(config.back(), '\x1a');
   EXPECT_EQ(config.find("\n\n"), std::string::npos) << "every line ends with CR LF";
-  const std::string dbfpro = ReadBytes(out_ + "/ORV45C/DBFPRO.TBL");
+  const std::string dbfpro = FileBytes(out_ + "/ORV45C/DBFPRO.TBL");
   EXPECT_NE(dbfpro.find("\r\ndatasmpl;" + T("บริษัท ตัวอย่างการค้า จำกัด") + ";C:\\ORV45C\\DATASMPL;2002\r\n"),
             std::string::npos);
-  EXPECT_NE(ReadBytes(out_ + "/ORV45C/CONFIG.DAT").find("SACCMTH;1\r\n"), std::string::npos);
+  EXPECT_NE(FileBytes(out_ + "/ORV45C/CONFIG.DAT").find("SACCMTH;1\r\n"), std::string::npos);
 }
 
 TEST_F(SampleCompany, DeletedRecordsAreHiddenAndThaiTextsReadBack) {
@@ -275,7 +268,7 @@ TEST_F(SampleMapping, TargetColumnsAreAllDescribed) {
       {"GLTR", {"GLID", "DOCNO", "DEBIT", "CREDIT"}},
       {"ISTABLE", {"TYPE", "TYPEID", "DESC"}}};
   for (const char* file : {"target-tables.schema", "target-columns.schema"}) {
-    const std::string text = ReadBytes(std::string(ORV_SOURCE_DIR) + "/sample/transfer/" + file);
+    const std::string text = FileBytes(std::string(ORV_SOURCE_DIR) + "/sample/transfer/" + file);
     for (const mdbbuild::TableScript& t : mdbbuild::ParseSchema(text))
       for (const db::TColumnDef& c : t.def.columns) columns[t.def.name].insert(rtl::UpperCase(c.name));
   }

@@ -16,3 +16,15 @@
         EXPECT_NE(e.Message().find(part), std::string::npos) << e.Message();         \
     }                                                                                \
   } while (0)
+
+// The whole message of the error of kind E that BODY raises, "" when it raises none: for a test
+// that compares two messages or reads past what EXPECT_ERROR checks.
+template <typename E, typename Body>
+std::string MessageOf(Body&& body) {
+  try {
+    body();
+  } catch (const E& e) {
+    return e.Message();
+  }
+  return "";
+}

@@ -1,6 +1,7 @@
 // The field map: which mapping rows of a DOS table reach it, and how it is emptied.
 #include "platform/rtl/CodePage874.h"
 #include "tests/transfer/ConversionFixture.h"
+#include "tests/support/ExpectError.h"
 
 using rtl::AnsiString;
 
@@ -71,8 +72,10 @@ TEST_F(MappingLayout, ANewdbOfAnotherLayoutIsRefusedWhenOpened) {
   schema.replace(schema.find("CONSTANT TEXT 255"), 17, "CONSTANT TEXT 50");
   BuildDatabase(rtl::FromUtf8(workDir_ + "/MAP.mdb"), schema);
   RecordingTransferRun run;
-  EXPECT_THROW(run.OpenMappingTable(), rtl::EDatabaseError);
-  EXPECT_THROW(run.OpenMappingTable(), rtl::EDatabaseError);
+  for (int again = 0; again < 2; ++again)
+    EXPECT_ERROR(run.OpenMappingTable(), rtl::EDatabaseError,
+                 "table NEWDB of database MAP.mdb: field CONSTANT is text of 50 characters, but the program expects "
+                 "text of 255 characters");
   EXPECT_FALSE(run.MAP->Active());
 }
 

@@ -187,6 +187,18 @@ TEST_F(FieldRules, TaxTypeCashAndGroupReadTheDosFieldNamedLikeTheTarget) {
   EXPECT_ERROR(Run({{"@TAXTYPE", "ID", "T"}}), rtl::EDatabaseError, "Field 'ID' not found in", "SRC.DBF");
 }
 
+TEST_F(FieldRules, GroupCodesOfTheDosEditionBecomeThoseOfTheWindowsEdition) {
+  const std::pair<const char*, const char*> cases[] = {{"A11", "A01"}, {"A15", "A05"}, {"A21", "A10"}, {"A22", "A12"},
+                                                       {"A24", "A14"}, {"A16", "A16"}, {"A01", "A01"}, {"a11", "a11"},
+                                                       {"", ""}};
+  for (const auto& [code, group] : cases) {
+    Dos(code);
+    Run({{"@GROUP", "GROUP", "T"}, {"GROUP", "TXT", "T"}});
+    EXPECT_EQ(Out("GROUP").AsString(), group) << code;
+    EXPECT_EQ(Out("TXT").AsString(), code) << code;  // a plain copy keeps the DOS code
+  }
+}
+
 TEST_F(FieldRules, VatPeriodOfTheDocumentDate) {
   Dos();
   const std::pair<rtl::TDateTime, const char*> cases[] = {

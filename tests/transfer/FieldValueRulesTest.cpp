@@ -1,4 +1,4 @@
-// The field loop's rules that come from one value: account groups and tax periods.
+// The field loop's rules that come from one value: tax periods.
 #include <gtest/gtest.h>
 
 #include "transfer/FieldValueRules.h"
@@ -6,13 +6,6 @@
 using rtl::EncodeDate;
 
 namespace {
-
-TEST(FieldValueRules, MapGroupCode) {
-  const std::pair<const char*, const char*> cases[] = {{"A11", "A01"}, {"A15", "A05"}, {"A21", "A10"}, {"A22", "A12"},
-                                                       {"A24", "A14"}, {"A16", "A16"}, {"A01", "A01"}, {"a11", "a11"},
-                                                       {"", ""}};
-  for (const auto& [code, group] : cases) EXPECT_EQ(MapGroupCode(code), group) << code;
-}
 
 TEST(FieldValueRules, VatPeriodChangesItsCalendarIn2010) {
   const std::pair<rtl::TDateTime, const char*> cases[] = {

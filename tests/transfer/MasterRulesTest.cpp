@@ -5,6 +5,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/transfer/TableRuleFixture.h"
+#include "tests/support/ExpectError.h"
 
 using rtl::AnsiString;
 using rtl::T;
@@ -124,7 +125,7 @@ TEST_F(MasterRules, OpeningBalancesComeFromTheAccountingMonthsColumn) {
   }
   run().FAccMonth = 4;
   Begin("BANKMST");
-  EXPECT_THROW(Convert({{"BANKID", "B1"}}), rtl::EDatabaseError);
+  EXPECT_ERROR(Convert({{"BANKID", "B1"}}), rtl::EDatabaseError, "Field 'BEG_4' not found in C:\\ORV45C\\DATASMPL\\BANKMST.DBF");
 }
 
 TEST_F(MasterRules, LedgerOpeningBalancesGoToTheSideOfTheirGroup) {

@@ -17,6 +17,7 @@
 #include "tests/platform/rtl/HoldingChild.h"
 #include "tests/transfer/TransferFixture.h"
 #include "tests/support/ExpectError.h"
+#include "tests/support/FileBytes.h"
 
 using rtl::AnsiString;
 using rtl::T;
@@ -171,15 +172,13 @@ TEST_F(Target, AnExistingFileThatIsNoDatabaseEndsTheRunWithTheWindowIdle) {
 }
 
 TEST_F(Target, ATemplateThatIsNoDatabaseIsRefusedBeforeAnythingIsCopied) {
-  std::ifstream in(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"), std::ios::binary);
-  const std::string good(std::istreambuf_iterator<char>(in), {});
+  const std::string good = FileBytes(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"));
   ASSERT_GT(good.size(), 4096u);
   // Damage in a table's page, which opening the file does not read.
   const std::string damagedFile = Host("C:\\DAMAGED.MDB");
   std::filesystem::copy_file(Host("C:\\ORVWIN\\STDDB\\NEW.MDB"), damagedFile);
   DamageFirstPageOf(damagedFile, "GLMST");
-  std::ifstream damagedIn(damagedFile, std::ios::binary);
-  const std::string damaged(std::istreambuf_iterator<char>(damagedIn), {});
+  const std::string damaged = FileBytes(damagedFile);
   const struct {
     const char* what;
     std::string bytes;
@@ -248,8 +247,7 @@ TEST_F(Target, TheCopyMovesBlocksOf2048AndShowsTheShareDone) {
     EXPECT_EQ(bar->Position(), 100) << c.size;
     EXPECT_EQ(bar->Max(), 100);
     EXPECT_EQ(bar->Min(), 0);
-    std::ifstream copied(Host("C:\\DST.BIN"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), bytes) << c.size;
+    EXPECT_EQ(FileBytes(Host("C:\\DST.BIN")), bytes) << c.size;
   }
 }
 
@@ -257,12 +255,8 @@ TEST_F(Target, AShortWriteIsADiskFullErrorAndLeavesNoPartialTarget) {
   WriteFile("C:\\SRC.BIN", std::string(5000, 'x'));
   int writes = 0;
   rtl::TUntypedFile::SetWriteHookForTesting([&](std::size_t count) { return ++writes == 2 ? count / 2 : count; });
-  try {
-    tranfrm_->CopyFileWithProgress("C:\\SRC.BIN", "C:\\DST.BIN");
-    ADD_FAILURE() << "a shortened copy was taken for complete";
-  } catch (const rtl::EInOutError& e) {
-    EXPECT_EQ(e.Message(), "Disk full");
-  }
+  EXPECT_EQ(MessageOf<rtl::EInOutError>([&] { tranfrm_->CopyFileWithProgress("C:\\SRC.BIN", "C:\\DST.BIN"); }),
+            "Disk full");
   EXPECT_FALSE(Exists("C:\\DST.BIN"));
 
   // From the start button: the error's text, the window still idle, no target left behind.

@@ -16,6 +16,7 @@
 #include "tools/samplecompany/MappingScript.h"
 #include "tools/samplecompany/SampleBuild.h"
 #include "tools/xbasewriter/DbfWriter.h"
+#include "tests/support/FileBytes.h"
 
 namespace transfer_test {
 
@@ -198,9 +199,7 @@ std::map<std::string, std::string> TransferFixture::FolderContents(const rtl::An
   const std::filesystem::path root = Host(folder);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    contents[std::filesystem::relative(entry.path(), root).string()] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    contents[std::filesystem::relative(entry.path(), root).string()] = FileBytes(entry.path().string());
   }
   return contents;
 }

@@ -75,7 +75,7 @@ TEST_F(Corrections, ItemsWithoutTheRemarkFlagAreLeftAlone) {
 TEST_F(Corrections, MissingTableEndsTheRun) {
   std::string schema = kCompany;
   schema.replace(schema.find("TABLE GLTR"), 10, "TABLE GLTX");
-  EXPECT_THROW(Fix(schema), rtl::EDatabaseError);
+  EXPECT_ERROR(Fix(schema), rtl::EDatabaseError, "Statement refused (the table GLTR does not exist): UPDATE GLTR SET");
 }
 
 TEST(RoundCurrency2, RoundsTheMagnitudeHalvesToEven) {

@@ -45,7 +45,7 @@ TEST_F(SampleFolder, BothCompaniesAreUpgraded) {
   EXPECT_EQ(Column(a, "ARMST", "ACCID"), (Texts{"CASH", "A001", "A002"}));
   EXPECT_EQ(Column(a, "ARMST", "NAME")[0], rtl::T("ลูกค้าเงินสด"));
   EXPECT_EQ(Column(a, "ARMST", "CREDITLIM"), (Texts{"0", "0", "0"}));
-  EXPECT_THROW(Column(a, "OLDNOTE", "DOCNO"), rtl::EDatabaseError);
+  EXPECT_ERROR(Column(a, "OLDNOTE", "DOCNO"), rtl::EDatabaseError, "table OLDNOTE of database " + a + ": does not exist in the database");
   EXPECT_EQ(Column(a, "BUDGET", "GLID"), Texts{});
   EXPECT_EQ(Column(a, "ADJCODE1", "CODE"), (Texts{"01", "02", "03"}));
   EXPECT_EQ(Column(a, "INVMST", "PRNREMARK"), (Texts{"Y", "Y", "Y"}));

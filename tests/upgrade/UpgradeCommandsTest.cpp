@@ -46,12 +46,7 @@ TEST_F(Commands, FolderWithoutMenuOrTemplateIsReportedBeforeAnyFileIsTouched) {
   EXPECT_THROW(run.UpgradeAllDatabases(), rtl::EInOutError);
   folder.BuildConfig();
   std::filesystem::remove(folder.File("STDDB/BLANK.MDB"));
-  try {
-    run.UpgradeChosenDatabase(rtl::FromUtf8(folder.File("A.MDB")));
-    ADD_FAILURE() << "no error";
-  } catch (const rtl::EInOutError& e) {
-    EXPECT_NE(e.Message().find("BLANK.MDB"), std::string::npos) << e.Message();
-  }
+  EXPECT_ERROR(run.UpgradeChosenDatabase(rtl::FromUtf8(folder.File("A.MDB"))), rtl::EInOutError, "BLANK.MDB");
   EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
   EXPECT_FALSE(folder.Has("0OLD.MDB"));
   EXPECT_FALSE(run.closed);

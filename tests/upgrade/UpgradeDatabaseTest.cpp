@@ -105,7 +105,7 @@ TEST_F(UpgradeDatabase, BareNameRebuildsOnTheTemplateInTheWorkingFolder) {
   EXPECT_EQ(Column(file, "ORDER", "DOCNO"), (Texts{"SO1"}));
   EXPECT_EQ(Column(file, "ADJCODE1", "CODE"), (Texts{"NEW"}));
   EXPECT_EQ(Column(file, "FRESH", "Y"), (Texts{"7"}));
-  EXPECT_THROW(Column(file, "GONE", "X"), rtl::EDatabaseError);
+  EXPECT_ERROR(Column(file, "GONE", "X"), rtl::EDatabaseError, "table GONE of database " + file + ": does not exist in the database");
   EXPECT_FALSE(folder.Has("0OLD.MDB"));
   EXPECT_FALSE(folder.Has("COMP.MDB"));
   EXPECT_TRUE(run.messages.empty());
@@ -161,14 +161,14 @@ TEST_F(UpgradeDatabase, FullPathKeepsTheOldCopyBesideTheCompanyFile) {
 TEST_F(UpgradeDatabase, LeftoverOldCopyStopsTheRunWithBothFilesUntouched) {
   folder.Build("DATA2002.MDB", kOld);
   folder.Build("0OLD.MDB", "TABLE ONLYCOPY\nFIELD X LONG\nROW 5\n");
-  const std::string company = Bytes(folder.File("DATA2002.MDB")), old = Bytes(folder.File("0OLD.MDB"));
+  const std::string company = FileBytes(folder.File("DATA2002.MDB")), old = FileBytes(folder.File("0OLD.MDB"));
   Run("DATA2002.MDB");
   EXPECT_FALSE(result);
   EXPECT_EQ(run.messages, (std::vector<rtl::AnsiString>{rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"),
                                                        rtl::T("UPGRADE ไม่สมบูรณ์")}));
   EXPECT_TRUE(run.closed);
-  EXPECT_EQ(Bytes(folder.File("DATA2002.MDB")), company);
-  EXPECT_EQ(Bytes(folder.File("0OLD.MDB")), old);
+  EXPECT_EQ(FileBytes(folder.File("DATA2002.MDB")), company);
+  EXPECT_EQ(FileBytes(folder.File("0OLD.MDB")), old);
 }
 
 TEST_F(UpgradeDatabase, MissingCompanyFileCreatesNothing) {
@@ -182,22 +182,22 @@ TEST_F(UpgradeDatabase, MissingCompanyFileCreatesNothing) {
 TEST_F(UpgradeDatabase, LeftoverCompactionFileLeavesTheDatabaseUpgradedNotCompacted) {
   folder.Build("DATA2002.MDB", kOld);
   folder.Build("COMP.MDB", "TABLE EARLIER\nFIELD X LONG\nROW 9\n");
-  const std::string earlier = Bytes(folder.File("COMP.MDB"));
+  const std::string earlier = FileBytes(folder.File("COMP.MDB"));
   Run("DATA2002.MDB");
   ASSERT_TRUE(result);
   EXPECT_EQ(run.messages, (std::vector<rtl::AnsiString>{"Rename Error Can not Compact"}));
   EXPECT_EQ(Column(folder.File("DATA2002.MDB"), "ARMST", "ACCID"), (Texts{"T001", "A001", "A002"}));
-  EXPECT_EQ(Bytes(folder.File("COMP.MDB")), earlier);
+  EXPECT_EQ(FileBytes(folder.File("COMP.MDB")), earlier);
   EXPECT_FALSE(folder.Has("0OLD.MDB"));
 }
 
 TEST_F(UpgradeDatabase, ColumnTheTemplateLacksEndsTheRunWithTheCompanyFileBack) {
   folder.Build("DATA2002.MDB", "TABLE ARMST\nFIELD ACCID TEXT 10\nFIELD MOBILE TEXT 20\nROW \"A001\", \"0812345678\"\n");
-  const std::string company = Bytes(folder.File("DATA2002.MDB"));
-  EXPECT_THROW(Run("DATA2002.MDB"), rtl::EDatabaseError);
+  const std::string company = FileBytes(folder.File("DATA2002.MDB"));
+  EXPECT_ERROR(Run("DATA2002.MDB"), rtl::EDatabaseError, "Statement refused (table ARMST of file DATA2002.MDB has no field MOBILE)");
   EXPECT_FALSE(run.DB.Connected());
   EXPECT_FALSE(run.DBSTD.Connected());
-  EXPECT_EQ(Bytes(folder.File("DATA2002.MDB")), company);
+  EXPECT_EQ(FileBytes(folder.File("DATA2002.MDB")), company);
   EXPECT_FALSE(folder.Has("0OLD.MDB"));
 }
 
@@ -219,7 +219,7 @@ TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileAndPutsTheCompanyFileB
     here.BuildConfig();
     here.Build("DATA2002.MDB", kOld);
     DamageFirstPageOf(here.File(c.damagedFile), c.table);
-    const std::string old = Bytes(here.File("DATA2002.MDB"));
+    const std::string old = FileBytes(here.File("DATA2002.MDB"));
     RecordingRun damagedRun;
     damagedRun.CONFIGDB.SetDatabaseName("CONFIG.MDB");
     damagedRun.CONFIGDB.Open();
@@ -229,7 +229,7 @@ TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileAndPutsTheCompanyFileB
     damagedRun.DB.Close();
     damagedRun.DBSTD.Close();
     EXPECT_FALSE(std::filesystem::exists(here.File("0OLD.MDB")));
-    EXPECT_EQ(Bytes(here.File("DATA2002.MDB")), old);
+    EXPECT_EQ(FileBytes(here.File("DATA2002.MDB")), old);
   }
 }
 
@@ -238,20 +238,20 @@ TEST_F(UpgradeDatabase, DamagedPageEndsTheRunNamingItsFileAndPutsTheCompanyFileB
 TEST_F(UpgradeDatabase, DamageTheCompactionMeetsPutsTheOldFileBack) {
   folder.Build("DATA2002.MDB", kOld);
   DamageFirstPageOf(folder.File("STDDB/BLANK.MDB"), "FRESH");
-  const std::string old = Bytes(folder.File("DATA2002.MDB"));
+  const std::string old = FileBytes(folder.File("DATA2002.MDB"));
   run.CONFIGDB.SetDatabaseName("CONFIG.MDB");
   run.CONFIGDB.Open();
   run.CONFIG.SetDatabase(&run.CONFIGDB);
   run.CONFIG.Open();
   EXPECT_DB_ERROR(run.UpgradeDatabase("DATA2002.MDB"), "Cannot compact", "damaged");
-  EXPECT_EQ(Bytes(folder.File("DATA2002.MDB")), old);
+  EXPECT_EQ(FileBytes(folder.File("DATA2002.MDB")), old);
   EXPECT_FALSE(folder.Has("0OLD.MDB"));
   EXPECT_FALSE(folder.Has("COMP.MDB"));
 }
 
 TEST_F(UpgradeDatabase, TemplateCopyCutShortPutsTheCompanyFileBack) {
   folder.Build("DATA2002.MDB", kOld);
-  const std::string company = Bytes(folder.File("DATA2002.MDB"));
+  const std::string company = FileBytes(folder.File("DATA2002.MDB"));
   std::size_t written = 0;
   rtl::TUntypedFile::SetWriteHookForTesting([&](std::size_t asked) {
     const std::size_t room = written >= 4096 ? 0 : std::min(asked, 4096 - written);
@@ -261,7 +261,7 @@ TEST_F(UpgradeDatabase, TemplateCopyCutShortPutsTheCompanyFileBack) {
   run.CONFIGDB.SetDatabaseName("CONFIG.MDB");
   EXPECT_THROW(run.UpgradeDatabase("DATA2002.MDB"), rtl::EInOutError);
   rtl::TUntypedFile::SetWriteHookForTesting(nullptr);
-  EXPECT_EQ(Bytes(folder.File("DATA2002.MDB")), company);
+  EXPECT_EQ(FileBytes(folder.File("DATA2002.MDB")), company);
   EXPECT_FALSE(folder.Has("0OLD.MDB"));
 }
 

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "tests/platform/db/TestDb.h"
+#include "tests/support/FileBytes.h"
 #include "tests/upgrade/RecordingRun.h"
 
 // The tables the corrections and the merge work on, each as a template has it; a fixture
@@ -108,10 +108,3 @@ inline std::vector<std::string> Column(const std::string& file, const char* tabl
 
 using Texts = std::vector<std::string>;
 
-// The bytes of a file ("" when there is none).
-inline std::string Bytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}

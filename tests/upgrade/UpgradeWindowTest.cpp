@@ -371,7 +371,7 @@ TEST_F(UpgradeWindow, WhatAKilledUpgradeLeftIsNamedBeforeAnythingIsTouched) {
     for (const auto& [name, customer] : c.files) {
       if (customer.empty()) std::filesystem::copy_file(folder.File("STDDB/BLANK.MDB"), folder.File(name));
       else folder.Build(name, Company(customer.c_str()));
-      before[name] = Bytes(folder.File(name));
+      before[name] = FileBytes(folder.File(name));
     }
     OpenWindow();
     const std::size_t shown = Messages().size();
@@ -381,9 +381,11 @@ TEST_F(UpgradeWindow, WhatAKilledUpgradeLeftIsNamedBeforeAnythingIsTouched) {
     std::vector<rtl::AnsiString> expected{LeftOverNote(c.named)};
     expected.insert(expected.end(), c.then.begin(), c.then.end());
     EXPECT_EQ(MessagesSince(shown), expected);
-    for (const auto& [name, bytes] : before) EXPECT_EQ(Bytes(folder.File(name)), bytes) << name;
+    for (const auto& [name, bytes] : before) EXPECT_EQ(FileBytes(folder.File(name)), bytes) << name;
     form.reset();
-    if (c.one) EXPECT_EQ(Column(folder.File("DATA/C.MDB"), "PTR", "FORMREP"), Texts{});  // upgraded
+    if (c.one) {
+      EXPECT_EQ(Column(folder.File("DATA/C.MDB"), "PTR", "FORMREP"), Texts{});  // upgraded
+    }
   }
 }
 
@@ -391,7 +393,7 @@ TEST_F(UpgradeWindow, WhatAKilledUpgradeLeftIsNamedBeforeAnythingIsTouched) {
 // moved or copied: the messages of a file in use, the file as it was.
 TEST_F(UpgradeWindow, CompanyFileAnotherProgramHasLockedIsLeftAlone) {
   const std::string file = folder.File("A.MDB");
-  const std::string before = Bytes(file);
+  const std::string before = FileBytes(file);
   const struct {
     const char* what;
     std::function<Hold()> hold;
@@ -418,7 +420,7 @@ TEST_F(UpgradeWindow, CompanyFileAnotherProgramHasLockedIsLeftAlone) {
     EXPECT_EQ(MessagesSince(shown), (std::vector<rtl::AnsiString>{rtl::T("ไม่สามารถเปลี่ยนชื่อแฟ้มข้อมูล อาจจะมีผู้ใช้ใช้งานอยู่"),
                                                                  rtl::T("UPGRADE ไม่สมบูรณ์")}));
     EXPECT_FALSE(form->Showing());
-    EXPECT_EQ(Bytes(file), before);
+    EXPECT_EQ(FileBytes(file), before);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
   }
 }
@@ -438,7 +440,7 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
          for (int i = 0; i < 400; ++i) rows += "ROW \"C" + std::to_string(i) + "\"\n";
          std::filesystem::remove(file);
          folder.Build("A.MDB", kCustomers + rows);
-         std::string bytes = Bytes(file);
+         std::string bytes = FileBytes(file);
          // The last page, a page of the customers' rows, overwritten.
          for (std::size_t i = bytes.size() - 4096; i < bytes.size() - 4000; ++i) bytes[i] = '\xFF';
          WriteFile(file, bytes);
@@ -486,7 +488,7 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
     std::filesystem::remove(file);
     folder.Build("A.MDB", Company("A1"));
     c.arrange();
-    const std::string before = Bytes(file);
+    const std::string before = FileBytes(file);
     OpenWindow();
     const std::size_t shown = Messages().size();
     AnswerBoxes(1);
@@ -499,7 +501,7 @@ TEST_F(UpgradeWindow, FailureAfterTheMoveAsidePutsTheCompanyFileBack) {
     EXPECT_NE(messages[0].find(c.shown), std::string::npos) << messages[0];
     EXPECT_EQ(messages[0].find(rtl::T("ข้อมูลเดิมอยู่ในแฟ้ม")), std::string::npos) << messages[0];
     EXPECT_TRUE(form->Showing());
-    EXPECT_EQ(Bytes(file), before);
+    EXPECT_EQ(FileBytes(file), before);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
   }
 }
@@ -518,7 +520,7 @@ TEST_F(UpgradeWindow, ADiskThatFailsAtAnyWriteLeavesTheCompanyFileWhole) {
       form.reset();
       std::filesystem::remove(file);
       folder.Build("A.MDB", Company("A1"));
-      const std::string before = Bytes(file);
+      const std::string before = FileBytes(file);
       OpenWindow();
       const std::size_t shown = Messages().size();
       db::FailWritesForTesting(nth, code, folder.Path());
@@ -530,7 +532,7 @@ TEST_F(UpgradeWindow, ADiskThatFailsAtAnyWriteLeavesTheCompanyFileWhole) {
       EXPECT_NE(messages[0], "UPGRADE COMPLETE");
       EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"})) << messages[0];
       // The compaction's failure too: the old file stays until the compacted one is in place.
-      EXPECT_EQ(Bytes(file), before) << messages[0];
+      EXPECT_EQ(FileBytes(file), before) << messages[0];
       form.reset();
       EXPECT_EQ(Customers("A.MDB"), (Texts{"A1"}));
     }
@@ -544,7 +546,7 @@ TEST_F(UpgradeWindow, FailedCompactionPutsTheOldFileBack) {
   form.reset();
   std::filesystem::remove(folder.File("A.MDB"));
   folder.Build("A.MDB", Company("A1"));
-  const std::string before = Bytes(folder.File("A.MDB"));
+  const std::string before = FileBytes(folder.File("A.MDB"));
   OpenWindow();
   db::FailWritesForTesting(writes, SQLITE_FULL, folder.Path());
   AnswerBoxes(1);
@@ -555,7 +557,7 @@ TEST_F(UpgradeWindow, FailedCompactionPutsTheOldFileBack) {
   EXPECT_NE(messages[0].find("Cannot compact"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("the disk is full"), std::string::npos) << messages[0];
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
-  EXPECT_EQ(Bytes(folder.File("A.MDB")), before);
+  EXPECT_EQ(FileBytes(folder.File("A.MDB")), before);
 }
 
 // The company file's access survives its upgrade: the mode and group of the old file, not
@@ -583,7 +585,7 @@ TEST_F(UpgradeWindow, TheUpgradedFileKeepsTheCompanyFilesModeAndGroup) {
 // name), the message says where the old data are.
 TEST_F(UpgradeWindow, FailedRestoreSaysWhereTheOldDataAre) {
   const std::string file = folder.File("A.MDB");
-  const std::string before = Bytes(file);
+  const std::string before = FileBytes(file);
   std::unique_ptr<HoldingChild> other;
   rtl::TUntypedFile::SetWriteHookForTesting([&](std::size_t asked) -> std::size_t {
     if (!other) {
@@ -607,7 +609,7 @@ TEST_F(UpgradeWindow, FailedRestoreSaysWhereTheOldDataAre) {
   EXPECT_NE(Messages()[0].find(rtl::T("ข้อมูลเดิมอยู่ในแฟ้ม ") + rtl::FromUtf8(folder.File("0OLD.MDB"))),
             std::string::npos)
       << Messages()[0];
-  EXPECT_EQ(Bytes(folder.File("0OLD.MDB")), before);
+  EXPECT_EQ(FileBytes(folder.File("0OLD.MDB")), before);
 }
 
 // A name typed in the open dialog without its extension and in another letter case upgrades the
@@ -628,7 +630,7 @@ TEST_F(UpgradeWindow, TypedNameKeepsTheCompanyFileName) {
 // is moved, with the database layer's message naming the template.
 TEST_F(UpgradeWindow, UnusableTemplateIsReportedBeforeAnyFileIsTouched) {
   const std::string blank = folder.File("STDDB/BLANK.MDB");
-  const std::string before = Bytes(folder.File("A.MDB"));
+  const std::string before = FileBytes(folder.File("A.MDB"));
   const struct {
     const char* what;
     std::function<void()> arrange;
@@ -658,7 +660,7 @@ TEST_F(UpgradeWindow, UnusableTemplateIsReportedBeforeAnyFileIsTouched) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(".\\STDDB\\BLANK.MDB"), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find(c.reason), std::string::npos) << messages[0];
-    EXPECT_EQ(Bytes(folder.File("A.MDB")), before);
+    EXPECT_EQ(FileBytes(folder.File("A.MDB")), before);
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"A.MDB", "CONFIG.MDB", "STDDB"}));
     EXPECT_TRUE(form->Showing());
   }
@@ -708,9 +710,7 @@ TEST_F(UpgradeWindow, ADiskThatFillsStopsTheUpgradeWithTheError) {
 TEST_F(UpgradeWindow, DamageInACompanyTableIsReportedWhereTheCopyMeetsItAndTheFileIsPutBack) {
   // Damage that the connect check does not read: the copy of that table meets it.
   DamageFirstPageOf(folder.File("A.MDB"), "ARMST");
-  std::ifstream in(folder.File("A.MDB"), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  const std::string bytes = FileBytes(folder.File("A.MDB"));
   AnswerBoxes(1);
   vcl::Click(*form->Button3);
   ASSERT_EQ(Messages().size(), 1u);
@@ -719,8 +719,7 @@ TEST_F(UpgradeWindow, DamageInACompanyTableIsReportedWhereTheCopyMeetsItAndTheFi
   EXPECT_TRUE(form->Showing());
   EXPECT_FALSE(CommandsDisabled());
   EXPECT_FALSE(std::filesystem::exists(folder.File("0OLD.MDB")));
-  std::ifstream again(folder.File("A.MDB"), std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), bytes);
+  EXPECT_EQ(FileBytes(folder.File("A.MDB")), bytes);
 }
 
 TEST(UpgradeWindowOnSample, UpgradeAllShowsCompletion) {

@@ -12,6 +12,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/PendingWork.h"
 #include "TestDb.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -31,10 +32,6 @@ class Database : public ::testing::Test {
   TempFolder dir;
 };
 
-std::string ReadAll(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 }  // namespace
 
@@ -121,7 +118,7 @@ TEST_F(Database, AnOpenDatabaseCannotBeRenamedOrDeleted) {
 
 TEST_F(Database, ReadOnlyNeverWritesTheFile) {
   const std::string file = dir.File("DATA2002.MDB");
-  const std::string before = ReadAll(file);
+  const std::string before = FileBytes(file);
   {
     db::TDAODatabase d;
     d.SetDatabaseName(rtl::FromUtf8(file));
@@ -134,7 +131,7 @@ TEST_F(Database, ReadOnlyNeverWritesTheFile) {
     EXPECT_DB_ERROR(t.Append(), "read-only");
     EXPECT_DB_ERROR(t.Delete(), "read-only");
   }
-  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(FileBytes(file), before);
 }
 
 TEST_F(Database, FilesThatAreNotOursAreRefused) {
@@ -200,12 +197,12 @@ TEST_F(Database, DamagedHeaderSchemaOrBookkeepingIsRefusedAtConnect) {
     BuildDb(file, kSchema);
     ASSERT_GT(std::filesystem::file_size(file), 7u * 4096);
     c.damage(file);
-    const std::string damaged = ReadAll(file);
+    const std::string damaged = FileBytes(file);
     db::TDAODatabase d;
     d.SetDatabaseName(rtl::FromUtf8(file));
     EXPECT_DB_ERROR(d.Open(), file.c_str(), c.error);
     EXPECT_FALSE(d.Connected());
-    EXPECT_EQ(ReadAll(file), damaged);
+    EXPECT_EQ(FileBytes(file), damaged);
     EXPECT_TRUE(rtl::RenameFile(file, file + ".x"));  // nothing stays held
   }
 }
@@ -213,7 +210,7 @@ TEST_F(Database, DamagedHeaderSchemaOrBookkeepingIsRefusedAtConnect) {
 TEST_F(Database, DamageInATableIsReportedWhereItIsReadAndTheFileStaysAsItWas) {
   const std::string file = dir.File("DATA2002.MDB");
   DamageFirstPageOf(file, "ARMST");
-  const std::string damaged = ReadAll(file);
+  const std::string damaged = FileBytes(file);
   {
     db::TDAODatabase d;
     OpenDb(d, file);
@@ -235,7 +232,7 @@ TEST_F(Database, DamageInATableIsReportedWhereItIsReadAndTheFileStaysAsItWas) {
         },
         "DATA2002.MDB", "damaged");
   }
-  EXPECT_EQ(ReadAll(file), damaged);
+  EXPECT_EQ(FileBytes(file), damaged);
 }
 
 TEST_F(Database, PostedRowsReachTheDiskAtAWriteASecondOnWhenTheProgramWaitsAndAtDisconnect) {

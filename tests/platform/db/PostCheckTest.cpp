@@ -12,6 +12,7 @@
 #include "platform/db/RecordRefused.h"
 #include "platform/rtl/Exceptions.h"
 #include "TestDb.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -248,7 +249,8 @@ TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
   for (const Row& r : rows) {
     r.table->Append();
     if (std::string(r.name) == "!") {
-      EXPECT_THROW(r.table->FieldByName("NAME").SetAsString("TOOWIDE"), rtl::EDatabaseError);
+      EXPECT_ERROR(r.table->FieldByName("NAME").SetAsString("TOOWIDE"), rtl::EDatabaseError,
+                   "Field NAME of ", "cannot take the value TOOWIDE: it has 7 characters");
       r.table->Cancel();
       continue;
     }

@@ -44,12 +44,8 @@ TEST(SchemaScript, MistakesNameTheirLine) {
       {"TABLE T\nFIELD A DATETIME\nROW #2002-13-01#", "line 3"},
   };
   for (const auto& [text, where] : bad) {
-    try {
-      mdbbuild::ParseSchema(text);
-      ADD_FAILURE() << text;
-    } catch (const rtl::EConvertError& e) {
-      EXPECT_NE(e.Message().find(where), std::string::npos) << e.Message();
-    }
+    SCOPED_TRACE(text);
+    EXPECT_ERROR(mdbbuild::ParseSchema(text), rtl::EConvertError, where);
   }
 }
 
@@ -69,10 +65,13 @@ INDEX DOCNO ON DOCNO
     db::TDAOTable t;
     EXPECT_NO_THROW(OpenTable(t, d, name, "DOCNO"));
   }
-  EXPECT_THROW(BuildDb(dir.File("T.MDB"), "TABLE X\nFIELD A LONG"), rtl::EDatabaseError);  // exists
-  EXPECT_THROW(BuildDb(dir.File("U.MDB"), "TABLE X\nFIELD A LONG\nINDEX I ON B"), rtl::EDatabaseError);
+  EXPECT_ERROR(BuildDb(dir.File("T.MDB"), "TABLE X\nFIELD A LONG"), rtl::EDatabaseError,
+               "Database " + dir.File("T.MDB") + ": the file exists already");
+  EXPECT_ERROR(BuildDb(dir.File("U.MDB"), "TABLE X\nFIELD A LONG\nINDEX I ON B"), rtl::EDatabaseError,
+               "Database " + dir.File("U.MDB") + ": index I of table X names a missing column B");
   EXPECT_FALSE(rtl::FileExists(dir.File("U.MDB")));
-  EXPECT_THROW(BuildDb(dir.File("V.MDB"), "TABLE X\nFIELD A TEXT 5 REQUIRED\nROW NULL"), rtl::EDatabaseError);
+  EXPECT_ERROR(BuildDb(dir.File("V.MDB"), "TABLE X\nFIELD A TEXT 5 REQUIRED\nROW NULL"), rtl::EDatabaseError,
+               "table X of database " + dir.File("V.MDB") + ": field A needs a value");
 }
 
 TEST(SchemaScript, TheToolBuildsAFileThatSqliteShowsAsText) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -17,10 +18,7 @@ class BlockCopy : public ::testing::Test {
  protected:
   void TearDown() override { rtl::TUntypedFile::SetWriteHookForTesting(nullptr); }
   std::string File(const char* name) const { return dir_.File(name); }
-  std::string Bytes(const char* name) const {
-    std::ifstream in(File(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Bytes(const char* name) const { return FileBytes(File(name)); }
   TempFolder dir_{"orv_copy"};
 };
 

@@ -44,6 +44,27 @@ TEST(Currency, ProductsRoundOnceHalvesToEven) {
   for (const auto& c : cases) EXPECT_EQ(rtl::Multiply(C(c.a), C(c.b)), C(c.expected)) << c.a << " x " << c.b;
 }
 
+TEST(Currency, ProductsInIntegersAndInExtendedPrecisionMeetAtTheRangeEnds) {
+  const Currency min = Currency::FromScaled(std::numeric_limits<std::int64_t>::min());
+  const Currency max = Currency::FromScaled(std::numeric_limits<std::int64_t>::max());
+  const Currency one = C("1");
+  EXPECT_EQ(rtl::Multiply(min, one), min);
+  EXPECT_EQ(rtl::Multiply(max, one), max);
+  EXPECT_EQ(rtl::MultiplyNegated(max, one), -max);
+  // 2^63 scaled units fit only negated.
+  EXPECT_THROW(rtl::Multiply(min, -one), rtl::ERangeError);
+  EXPECT_EQ(rtl::MultiplyNegated(min, -one), min);
+  EXPECT_THROW(rtl::MultiplyNegated(min, one), rtl::ERangeError);
+  // Either side of 2^60 in the product of the scaled values, halves to the even neighbour.
+  const Currency half = C("0.5");
+  for (std::int64_t s : {(std::int64_t{1} << 60) / 5000 - 1, (std::int64_t{1} << 60) / 5000 + 1}) {
+    const Currency odd = Currency::FromScaled(s | 1);
+    EXPECT_EQ(rtl::Multiply(odd, half).Scaled(), rtl::DivideHalfEven(s | 1, 2)) << s;
+    EXPECT_EQ(rtl::MultiplyNegated(odd, half).Scaled(), -rtl::DivideHalfEven(s | 1, 2)) << s;
+  }
+  EXPECT_EQ(rtl::Multiply(C("3"), C("12")), -rtl::MultiplyNegated(C("3"), C("12")));
+}
+
 TEST(Currency, QuotientsRoundOnce) {
   EXPECT_EQ(rtl::Divide(C("93.4579"), C("3")), C("31.1526"));
   EXPECT_EQ(rtl::Divide(C("1"), C("3")), C("0.3333"));

@@ -9,6 +9,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
@@ -138,12 +139,8 @@ TEST_F(DateTimeText, TextsGiveADateWithAnOptionalTimeOrATimeAlone) {
     EXPECT_FALSE(rtl::TryStrToDateTime(bad, v)) << bad;
     EXPECT_EQ(v, 7) << bad;
   }
-  try {
-    rtl::StrToDateTime("31/12/2002 25:00");
-    FAIL();
-  } catch (const rtl::EConvertError& e) {
-    EXPECT_EQ(e.Message(), "'31/12/2002 25:00' is not a valid date and time");
-  }
+  EXPECT_EQ(MessageOf<rtl::EConvertError>([] { rtl::StrToDateTime("31/12/2002 25:00"); }),
+            "'31/12/2002 25:00' is not a valid date and time");
   // A date without its time is still no plain date.
   rtl::TDateTime v;
   EXPECT_FALSE(rtl::TryStrToDate("31/12/2002 18:30", v));

@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/ExpectError.h"
 
 namespace {
 
 TEST(StringList, IndexOutsideTheListRaisesWithTheIndex) {
   rtl::TStringList list{"a", "b"};
-  try {
-    list.Get(5);
-    FAIL();
-  } catch (const rtl::EListError& e) {
-    EXPECT_EQ(e.Message(), "List index out of bounds (5)");
-  }
+  EXPECT_EQ(MessageOf<rtl::EListError>([&] { list.Get(5); }), "List index out of bounds (5)");
   EXPECT_THROW(list.Get(-1), rtl::EListError);
   EXPECT_THROW(list.Delete(2), rtl::EListError);
   EXPECT_THROW(list.Insert(3, "x"), rtl::EListError);

@@ -5,6 +5,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TypeInfo.h"
+#include "tests/support/ExpectError.h"
 
 using namespace vcl;
 
@@ -79,12 +80,7 @@ TEST(ObjectModel, CollectionsHoldNoticesBackWhileUpdating) {
   EXPECT_EQ(c.Count(), 2);
   c.Items(1)->SetIndex(0);
   EXPECT_EQ(c.Items(0)->Index(), 0);
-  try {
-    c.Items(5);
-    FAIL();
-  } catch (const rtl::EListError& e) {
-    EXPECT_EQ(e.Message(), "List index out of bounds (5)");
-  }
+  EXPECT_EQ(MessageOf<rtl::EListError>([&] { c.Items(5); }), "List index out of bounds (5)");
   // Plain items have nothing to copy: the collection copy raises the assignment error.
   TNoticeCollection copy;
   EXPECT_THROW(copy.Assign(c), EConvertError);

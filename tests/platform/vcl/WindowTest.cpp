@@ -15,6 +15,7 @@
 #include "platform/vcl/UserInput.h"
 #include "tests/support/TempFolder.h"
 #include "TestForm.h"
+#include "tests/support/ExpectError.h"
 
 VCL_DEFINE_CLASS(TTestForm, vcl::TForm)
 
@@ -212,12 +213,7 @@ TEST_F(WindowTest, PendingWorkThatFailsBeforeABoxStopsWhatWantedTheBox) {
   Application->Title = "Carrovan";
   form->Show();
   PendingWorkForTest work(FailingOnce(kUnsaved));
-  try {
-    ShowMessage(rtl::T("โอนย้ายข้อมูลเรียบร้อย"));
-    ADD_FAILURE() << "the box was shown over a failure";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), kUnsaved);
-  }
+  EXPECT_EQ(MessageOf<rtl::EDatabaseError>([] { ShowMessage(rtl::T("โอนย้ายข้อมูลเรียบร้อย")); }), kUnsaved);
   EXPECT_TRUE(modal.ShownWindows().empty());
 }
 

@@ -16,6 +16,7 @@
 #include "platform/xbase/engine/NtxIndex.h"
 #include "platform/xbase/engine/Workarea.h"
 #include "tests/platform/xbase/TestSupport.h"
+#include "tests/support/ExpectError.h"
 #include "tools/xbasewriter/DbfWriter.h"
 #include "tools/xbasewriter/NtxWriter.h"
 
@@ -23,19 +24,6 @@ namespace xbase {
 namespace {
 
 using test::FixturePath;
-
-// The message of the error that f raises, "" when it raises none.
-template <typename E = rtl::Exception>
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return "";
-}
-
-#define EXPECT_MENTIONS(text, part) EXPECT_NE(std::string(text).find(part), std::string::npos) << (text)
 
 class DamagedFiles : public test::ComponentTest {
  protected:
@@ -51,7 +39,7 @@ class DamagedFiles : public test::ComponentTest {
       w.Append({"C" + std::to_string(i), DbfWriter::NumberText(i * 1.25, 10, 2), "2002010" + std::to_string(i), "T"},
                i == 3);
     w.Finish();
-    return test::ReadBytes(dir_.File("T.DBF"));
+    return FileBytes(dir_.File("T.DBF"));
   }
   std::unique_ptr<TApolloTable> Open(const char* table, const char* index = "") {
     return OpenTable(dir_.Path(), table, index);
@@ -78,7 +66,7 @@ TEST_F(DamagedFiles, Broken1CutShortReadsItsWholeRecordsThenSaysWhatIsMissing) {
   t.Open();
   EXPECT_EQ(t.RecordCount(), 96);
   int visited = 0;
-  const std::string error = ErrorOf<rtl::EDatabaseError>([&] {
+  const auto readAll = [&] {
     for (t.First(); !t.Eof(); t.Next()) {
       ++visited;
       if (t.RecNo() == 96) {
@@ -87,11 +75,9 @@ TEST_F(DamagedFiles, Broken1CutShortReadsItsWholeRecordsThenSaysWhatIsMissing) {
         EXPECT_EQ(t.FieldByName("OPENED").AsDateTime(), rtl::EncodeDate(1994, 7, 23));
       }
     }
-  });
+  };
+  EXPECT_ERROR(readAll(), rtl::EDatabaseError, "BROKEN1.DBF is damaged", "cut short", "records 97 to 160 are missing");
   EXPECT_EQ(visited, 96);
-  EXPECT_MENTIONS(error, "BROKEN1.DBF is damaged");
-  EXPECT_MENTIONS(error, "cut short");
-  EXPECT_MENTIONS(error, "records 97 to 160 are missing");
 }
 
 TEST_F(DamagedFiles, Broken2ChildPointerOutsideTheFile) {
@@ -101,13 +87,13 @@ TEST_F(DamagedFiles, Broken2ChildPointerOutsideTheFile) {
   t.SetIndexName("BROKEN2");
   env_->SetDeleted(false);
   t.Open();  // the leftmost path is sound
-  const std::string walk = ErrorOf<rtl::EDatabaseError>([&] {
+  const auto walk = [&] {
     for (t.First(); !t.Eof(); t.Next()) {
     }
-  });
-  EXPECT_MENTIONS(walk, "BROKEN2.NTX is damaged");
-  EXPECT_MENTIONS(walk, "pointer 16384 (0x4000) read at file offset 4208 does not address a page inside the 6144-byte file");
-  EXPECT_EQ(ErrorOf([&] { t.Seek("K3000"); }), walk);  // in the lost leaf
+  };
+  EXPECT_ERROR(walk(), rtl::EDatabaseError, "BROKEN2.NTX is damaged",
+               "pointer 16384 (0x4000) read at file offset 4208 does not address a page inside the 6144-byte file");
+  EXPECT_EQ(MessageOf<rtl::Exception>([&] { t.Seek("K3000"); }), MessageOf<rtl::EDatabaseError>(walk));  // in the lost leaf
   EXPECT_TRUE(t.Seek("K1963"));                        // found without the bad page
   EXPECT_EQ(t.RecNo(), 109);
 }
@@ -130,9 +116,7 @@ TEST_F(DamagedFiles, TableHeadersThatDoNotFitTheirFields) {
     std::string bytes = good;
     c.damage(bytes);
     test::WriteBytes(dir_.File("T.DBF"), bytes);
-    const std::string error = ErrorOf<rtl::EDatabaseError>([&] { Open("T"); });
-    EXPECT_MENTIONS(error, c.error);
-    EXPECT_MENTIONS(error, dir_.Path() + "\\T.DBF");
+    EXPECT_ERROR(Open("T"), rtl::EDatabaseError, c.error, dir_.Path() + "\\T.DBF");
   }
 }
 
@@ -152,7 +136,7 @@ TEST_F(DamagedFiles, RecordCountDisagreeingWithTheSizeTrustsTheSize) {
   test::WriteBytes(dir_.File("T.DBF"), bytes);
   auto t = Open("T");
   EXPECT_EQ(t->RecordCount(), 5);
-  EXPECT_MENTIONS(ErrorOf([&] { Codes(*t); }), "records 6 to 9 are missing");
+  EXPECT_ERROR(Codes(*t), rtl::EDatabaseError, "records 6 to 9 are missing");
 
   bytes = WriteTable();
   bytes += std::string(5, '\x1A');  // padding after the end byte is no record
@@ -202,11 +186,11 @@ TEST_F(DamagedFiles, FieldContentsThatAreNotTheirKind) {
   auto t = Open("T");
   t->First();
   t->Next();  // record 2
-  const std::string amount = ErrorOf<rtl::EConvertError>([&] { t->FieldByName("AMT").AsCurrency(); });
-  EXPECT_MENTIONS(amount, "'**********' in field AMT of " + dir_.Path() + "\\T.DBF, record 2, is not a number");
+  EXPECT_ERROR(t->FieldByName("AMT").AsCurrency(), rtl::EConvertError,
+               "'**********' in field AMT of " + dir_.Path() + "\\T.DBF, record 2, is not a number");
   EXPECT_EQ(t->FieldByName("AMT").AsString(), "**********");
-  EXPECT_MENTIONS(ErrorOf<rtl::EConvertError>([&] { t->FieldByName("DAY").AsDateTime(); }), "is not a date");
-  EXPECT_MENTIONS(ErrorOf<rtl::EConvertError>([&] { t->FieldByName("OK").AsBoolean(); }), "is not a logical value");
+  EXPECT_ERROR(t->FieldByName("DAY").AsDateTime(), rtl::EConvertError, "is not a date");
+  EXPECT_ERROR(t->FieldByName("OK").AsBoolean(), rtl::EConvertError, "is not a logical value");
   t->Next();  // record 4 (3 is deleted)
   EXPECT_EQ(t->RecNo(), 4);
   EXPECT_EQ(t->FieldByName("CODE").AsString(), "AB");
@@ -243,9 +227,9 @@ TEST_F(DamagedFiles, ValuesQuotedInErrorsShowTheirControlBytes) {
     test::WriteBytes(dir_.File("T.DBF"), bytes);
     auto t = Open("T");
     t->Next();
-    const std::string error = ErrorOf<rtl::EConvertError>([&] { c.read(*t); });
-    EXPECT_MENTIONS(error, c.quoted + " in field " + c.field + " of " + dir_.Path() + "\\T.DBF, record 2, " + c.what);
-    EXPECT_EQ(error.find('\0'), std::string::npos) << c.quoted;
+    EXPECT_ERROR(c.read(*t), rtl::EConvertError,
+                 c.quoted + " in field " + c.field + " of " + dir_.Path() + "\\T.DBF, record 2, " + c.what);
+    EXPECT_EQ(MessageOf<rtl::EConvertError>([&] { c.read(*t); }).find('\0'), std::string::npos) << c.quoted;
   }
 }
 
@@ -255,7 +239,7 @@ TEST_F(DamagedFiles, MemoFileMissingOrPointingPastItsEnd) {
     w.Append({"N1", "first memo"});
     w.Append({"N2", "second"});
   }
-  std::string dbf = test::ReadBytes(dir_.File("M.DBF"));
+  std::string dbf = FileBytes(dir_.File("M.DBF"));
   auto t = Open("M");
   EXPECT_EQ(t->FieldByName("BODY").AsString(), "first memo");
   t->Close();
@@ -264,21 +248,20 @@ TEST_F(DamagedFiles, MemoFileMissingOrPointingPastItsEnd) {
   test::WriteBytes(dir_.File("M.DBF"), dbf);
   t = Open("M");
   t->Next();
-  const std::string past = ErrorOf<rtl::EDatabaseError>([&] { t->FieldByName("BODY").AsString(); });
-  EXPECT_MENTIONS(past, dir_.Path() + "\\M.DBT is damaged: memo block 99 of field BODY of record 2 lies outside");
+  EXPECT_ERROR(t->FieldByName("BODY").AsString(), rtl::EDatabaseError,
+               dir_.Path() + "\\M.DBT is damaged: memo block 99 of field BODY of record 2 lies outside");
   std::memcpy(&dbf[dbf.size() - 1 - 10], "      x1  ", 10);
   test::WriteBytes(dir_.File("M.DBF"), dbf);
   t = Open("M");
   t->Next();
-  EXPECT_MENTIONS(ErrorOf([&] { t->FieldByName("BODY").AsString(); }), "which is no memo block number");
+  EXPECT_ERROR(t->FieldByName("BODY").AsString(), rtl::EDatabaseError, "which is no memo block number");
   t->Close();
 
   std::filesystem::remove(dir_.File("M.DBT"));
   t = Open("M");  // opens, and reads its other fields
   EXPECT_EQ(t->FieldByName("NID").AsString(), "N1");
-  const std::string missing = ErrorOf<rtl::EDatabaseError>([&] { t->FieldByName("BODY").AsString(); });
-  EXPECT_MENTIONS(missing, "The memo file of " + dir_.Path() + "\\M.DBF cannot be read");
-  EXPECT_MENTIONS(missing, dir_.Path() + "\\M.DBT");
+  EXPECT_ERROR(t->FieldByName("BODY").AsString(), rtl::EDatabaseError,
+               "The memo file of " + dir_.Path() + "\\M.DBF cannot be read", dir_.Path() + "\\M.DBT");
 }
 
 TEST_F(DamagedFiles, IndexesThatCannotBeWalked) {
@@ -287,7 +270,7 @@ TEST_F(DamagedFiles, IndexesThatCannotBeWalked) {
   NtxWriter w(options);
   for (std::uint32_t r = 1; r <= 5; ++r) w.Add("C" + std::to_string(r), r);
   w.Write(dir_.File("T.NTX"));
-  const std::string good = test::ReadBytes(dir_.File("T.NTX"));
+  const std::string good = FileBytes(dir_.File("T.NTX"));
   ASSERT_EQ(good.size(), 4u * 1024);  // header, leaf 1024, leaf 2048, root 3072
   const std::size_t firstItem = 2 + 2 * 5;
   const struct { const char* what; std::function<void(std::string&)> damage; const char* error; } cases[] = {
@@ -306,13 +289,11 @@ TEST_F(DamagedFiles, IndexesThatCannotBeWalked) {
     std::string bytes = good;
     c.damage(bytes);
     test::WriteBytes(dir_.File("T.NTX"), bytes);
-    const std::string error = ErrorOf<rtl::EDatabaseError>([&] { Codes(*Open("T", "T")); });
-    EXPECT_MENTIONS(error, c.error);
-    EXPECT_MENTIONS(error, dir_.Path() + "\\T.NTX");
+    EXPECT_ERROR(Codes(*Open("T", "T")), rtl::EDatabaseError, c.error, dir_.Path() + "\\T.NTX");
   }
   std::string truncated = good.substr(0, 3000);
   test::WriteBytes(dir_.File("T.NTX"), truncated);
-  EXPECT_MENTIONS(ErrorOf([&] { Open("T", "T"); }), "does not address a page inside the 3000-byte file");
+  EXPECT_ERROR(Open("T", "T"), rtl::EDatabaseError, "does not address a page inside the 3000-byte file");
 }
 
 // An index of eight pages of four keys in which every item of every branch page points at
@@ -342,11 +323,11 @@ std::string SharedChildrenIndex() {
 
 TEST_F(DamagedFiles, PagesReachedOverAndOverStillEnd) {
   NtxIndex index(OpenMemorySource(SharedChildrenIndex(), "LOOP.NTX"));
-  const std::string error = ErrorOf([&] {
+  const auto walk = [&] {
     for (index.First(); !index.AtEnd(); index.Next()) {
     }
-  });
-  EXPECT_MENTIONS(error, "LOOP.NTX is damaged: the tree reaches some of its pages more than once");
+  };
+  EXPECT_ERROR(walk(), rtl::EDatabaseError, "LOOP.NTX is damaged: the tree reaches some of its pages more than once");
 }
 
 TEST_F(DamagedFiles, SharedPagesFailWithinTheIndexsRealSizeHoweverLargeTheFileLooks) {
@@ -358,17 +339,17 @@ TEST_F(DamagedFiles, SharedPagesFailWithinTheIndexsRealSizeHoweverLargeTheFileLo
   NtxIndex index(OpenFileSource(path, "LOOP.NTX"));
   constexpr unsigned kKeysInTheFile = 8 * 4;
   unsigned walked = 0;
-  const std::string error = ErrorOf([&] {
+  const auto walk = [&] {
     for (index.First(); !index.AtEnd() && walked <= 100 * kKeysInTheFile; index.Next()) ++walked;
-  });
-  EXPECT_MENTIONS(error, "LOOP.NTX is damaged: the tree reaches some of its pages more than once");
+  };
+  EXPECT_ERROR(walk(), rtl::EDatabaseError, "LOOP.NTX is damaged: the tree reaches some of its pages more than once");
   EXPECT_LE(walked, kKeysInTheFile);
   // A seek into the shared pages, then on from there: the same.
   walked = 0;
-  const std::string fromSeek = ErrorOf([&] {
+  const auto fromSeek = [&] {
     for (index.Seek("C1"); !index.AtEnd() && walked <= 100 * kKeysInTheFile; index.Next()) ++walked;
-  });
-  EXPECT_MENTIONS(fromSeek, "the tree reaches some of its pages more than once");
+  };
+  EXPECT_ERROR(fromSeek(), rtl::EDatabaseError, "the tree reaches some of its pages more than once");
   EXPECT_LE(walked, kKeysInTheFile);
 }
 
@@ -393,7 +374,7 @@ TEST_F(DamagedFiles, ASelfPointingRootIsALoopAndTheDumpSaysSoAndFails) {
   NtxWriter w(NtxWriteOptions{"CODE", 8, 0, false, false, 4});
   for (std::uint32_t r = 1; r <= 5; ++r) w.Add("C" + std::to_string(r), r);
   w.Write(dir_.File("T.NTX"));
-  const std::string good = test::ReadBytes(dir_.File("T.NTX"));
+  const std::string good = FileBytes(dir_.File("T.NTX"));
   ASSERT_EQ(good.size(), 4u * 1024);  // root at 3072
   std::string looped = good;
   const unsigned rootItem0 = ReadU16(reinterpret_cast<const std::uint8_t*>(&looped[3072 + 2]));
@@ -402,10 +383,10 @@ TEST_F(DamagedFiles, ASelfPointingRootIsALoopAndTheDumpSaysSoAndFails) {
   test::WriteBytes(dir_.File("T.NTX"), good);
 
   NtxIndex index(OpenFileSource(dir_.File("LOOPED.NTX"), "LOOPED.NTX"));
-  const std::string depth = ErrorOf([&] { index.Depth(); });
-  EXPECT_MENTIONS(depth, "LOOPED.NTX is damaged: the pointer read at file offset " + std::to_string(3072 + rootItem0) +
-                             " leads back up the tree to the page at offset 3072");
-  EXPECT_MENTIONS(ErrorOf([&] { index.First(); }), "leads back up the tree to the page at offset 3072");
+  EXPECT_ERROR(index.Depth(), rtl::EDatabaseError,
+               "LOOPED.NTX is damaged: the pointer read at file offset " + std::to_string(3072 + rootItem0) +
+                   " leads back up the tree to the page at offset 3072");
+  EXPECT_ERROR(index.First(), rtl::EDatabaseError, "leads back up the tree to the page at offset 3072");
 
   const struct {
     std::string arguments;
@@ -422,7 +403,7 @@ TEST_F(DamagedFiles, ASelfPointingRootIsALoopAndTheDumpSaysSoAndFails) {
   for (const auto& c : cases) {
     const DumpResult dump = RunDump(c.arguments);
     EXPECT_EQ(dump.status, c.status) << c.arguments << "\n" << dump.output;
-    EXPECT_MENTIONS(dump.output, c.shows);
+    EXPECT_NE(dump.output.find(c.shows), std::string::npos) << dump.output;
     EXPECT_EQ(dump.output.find("deeper than"), std::string::npos) << dump.output;
   }
 }
@@ -446,20 +427,20 @@ TEST_F(DamagedFiles, EveryFailingReadIsReportedWithTheFileName) {
   EXPECT_GE(reads, 4);  // headers and pages of both files, and the records
   for (long n = 1; n <= reads; ++n) {
     env_->Api().FailNthReadForTesting(n);
-    const std::string error = ErrorOf<rtl::EInOutError>(readAll);
+    SCOPED_TRACE("read " + std::to_string(n));
+    EXPECT_ERROR(readAll(), rtl::EInOutError, "Read error in " + dir_.Path() + "\\T.");
     const long left = env_->Api().ReadsLeftForTesting();
     env_->Api().FailNthReadForTesting(0);
-    EXPECT_EQ(left, 0) << "read " << n;
-    EXPECT_MENTIONS(error, "Read error in " + dir_.Path() + "\\T.") << "read " << n;
+    EXPECT_EQ(left, 0);
   }
 }
 
 TEST_F(DamagedFiles, MissingFilesNameThemselves) {
   WriteTable();
-  EXPECT_MENTIONS(ErrorOf<rtl::EInOutError>([&] { Open("NOSUCH"); }), "Cannot open " + dir_.Path() + "\\NOSUCH.DBF");
-  EXPECT_MENTIONS(ErrorOf<rtl::EInOutError>([&] { Open("T", "NOSUCH"); }), "Cannot open " + dir_.Path() + "\\NOSUCH.NTX");
+  EXPECT_ERROR(Open("NOSUCH"), rtl::EInOutError, "Cannot open " + dir_.Path() + "\\NOSUCH.DBF");
+  EXPECT_ERROR(Open("T", "NOSUCH"), rtl::EInOutError, "Cannot open " + dir_.Path() + "\\NOSUCH.NTX");
   auto t = Open("t.dbf");  // the folder's file is found without regard to case
-  EXPECT_THROW(t->Seek("C1"), rtl::EDatabaseError);  // no index
+  EXPECT_ERROR(t->Seek("C1"), rtl::EDatabaseError, dir_.Path() + "\\t.dbf has no index to seek in");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/xbase/ApolloTable.h"
 #include "platform/xbase/engine/DbfTable.h"
 #include "tests/platform/xbase/TestSupport.h"
+#include "tests/support/ExpectError.h"
 
 namespace xbase {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(FixtureTables, HeadersFieldsAndEndByte) {
       EXPECT_EQ(t.Fields()[i].decimals, f.fields[i].decimals);
       EXPECT_EQ(t.Fields()[i].offset, f.fields[i].offset);
     }
-    EXPECT_EQ(test::ReadBytes(FixturePath(f.file)).back(), '\x1A');
+    EXPECT_EQ(FileBytes(FixturePath(f.file)).back(), '\x1A');
   }
 }
 
@@ -188,7 +189,9 @@ TEST_F(FixtureTables, TextViewsReadAsTheTexts) {
         rtl::AnsiString buffer;
         const std::string_view view = f.AsStringView(buffer);
         EXPECT_EQ(view, f.AsString()) << f.FieldName() << " of record " << t->RecNo();
-        if (f.DataType() == 'C') EXPECT_TRUE(buffer.empty()) << f.FieldName();
+        if (f.DataType() == 'C') {
+          EXPECT_TRUE(buffer.empty()) << f.FieldName();
+        }
       }
     }
   }
@@ -199,13 +202,7 @@ TEST_F(FixtureTables, FieldsByNameWithoutRegardToCase) {
   EXPECT_EQ(&t->FieldByName("docno"), &t->FieldByName("DOCNO"));
   EXPECT_EQ(t->FindField("DocNo"), &t->FieldByName("DOCNO"));
   EXPECT_EQ(t->FindField("MISSING"), nullptr);
-  try {
-    t->FieldByName("MISSING");
-    FAIL() << "no error";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_NE(e.Message().find("Field 'MISSING' not found"), std::string::npos) << e.Message();
-    EXPECT_NE(e.Message().find("DOCS.DBF"), std::string::npos) << e.Message();
-  }
+  EXPECT_ERROR(t->FieldByName("MISSING"), rtl::EDatabaseError, "Field 'MISSING' not found", "DOCS.DBF");
   EXPECT_EQ(t->FieldCount(), 3);
   EXPECT_EQ(t->Fields(2).FieldName(), "NOTE");
   EXPECT_EQ(t->Fields(1).DataType(), 'N');
@@ -219,12 +216,7 @@ TEST_F(FixtureTables, DosFolderAndNamesInAnyCase) {
   EXPECT_EQ(t->FileName(), "Q:\\docs.DBF");
   EXPECT_EQ(t->RecordCount(), 1565);
   EXPECT_EQ(t->RecNo(), 137);  // the first key of the index
-  try {
-    t->FieldByName("NOPE");
-    FAIL() << "no error";
-  } catch (const rtl::EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Field 'NOPE' not found in Q:\\docs.DBF");
-  }
+  EXPECT_EQ(MessageOf<rtl::EDatabaseError>([&] { t->FieldByName("NOPE"); }), "Field 'NOPE' not found in Q:\\docs.DBF");
 }
 
 TEST_F(FixtureTables, DocsSampleRecords) {

@@ -15,7 +15,7 @@ TEST(FuzzCorpus, EveryInputIsReadWithoutHarm) {
   int inputs = 0;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::string(ORV_SOURCE_DIR) + "/tests/platform/xbase/fuzz/corpus")) {
-    const std::string bytes = xbase::test::ReadBytes(entry.path().string());
+    const std::string bytes = FileBytes(entry.path().string());
     SCOPED_TRACE(entry.path().filename().string());
     EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
     ++inputs;

@@ -15,13 +15,6 @@ namespace xbase::test {
 std::string FixtureDir() { return std::string(ORV_SHARED_DIR) + "/fixtures/clipper"; }
 std::string FixturePath(const std::string& file) { return FixtureDir() + "/" + file; }
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteBytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

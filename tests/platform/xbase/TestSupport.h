@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/xbase/ApolloTable.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace xbase::test {
@@ -20,7 +21,6 @@ std::string FixturePath(const std::string& file);
 // A fresh scratch folder, removed when the object goes.
 using ScratchDir = ::TempFolder;
 
-std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
 
 // Lower-case hex MD5 of the bytes.
