@@ -196,7 +196,9 @@ TEST_F(Target, ATemplateThatIsNoDatabaseIsRefusedBeforeAnythingIsCopied) {
     vcl::Click(*tranfrm_->Button1);
     ASSERT_EQ(Messages().size(), shown + 1) << c.what;
     EXPECT_NE(Messages().back().find("C:\\ORVWIN\\STDDB\\NEW.MDB"), std::string::npos) << c.what << ": " << Messages().back();
-    if (c.bytes == damaged) EXPECT_NE(Messages().back().find("the file is damaged"), std::string::npos) << Messages().back();
+    if (c.bytes == damaged) {
+      EXPECT_NE(Messages().back().find("the file is damaged"), std::string::npos) << Messages().back();
+    }
     EXPECT_FALSE(Exists("C:\\ORVWIN\\DATA2002.MDB")) << c.what;
     EXPECT_EQ(SizeOf("C:\\ORVWIN\\STDDB\\NEW.MDB"), c.bytes.size()) << c.what;
     EXPECT_EQ(tranfrm_->Label4->Caption(), "") << c.what;
@@ -383,8 +385,9 @@ TEST_F(Target, TheNextCompactionRemovesWhatAKilledOneLeft) {
   // Nothing of this compaction's own is left either.
   for (const auto& entry : std::filesystem::directory_iterator(Host("C:\\ORVWIN"))) {
     const std::string name = entry.path().filename().string();
-    if (name.find("~compact-") != std::string::npos)
+    if (name.find("~compact-") != std::string::npos) {
       EXPECT_NE(std::find(kept.begin(), kept.end(), name), kept.end()) << name;
+    }
   }
 }
 
