@@ -250,7 +250,7 @@ TEST_F(PostCheck, RowsPostedOneAfterAnotherKeepEachTheirOwnValues) {
     r.table->Append();
     if (std::string(r.name) == "!") {
       EXPECT_ERROR(r.table->FieldByName("NAME").SetAsString("TOOWIDE"), rtl::EDatabaseError,
-                   "Field NAME of ", "cannot take the value TOOWIDE: it has 7 characters");
+                   "Field NAME of ", "cannot take the value \"TOOWIDE\": it has 7 characters");
       r.table->Cancel();
       continue;
     }
