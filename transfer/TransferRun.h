@@ -139,6 +139,9 @@ class TTransferRun {
 
  private:
   bool mapFieldsDeclared_ = false;
+  // Whether this run made the target from the template: until the run's end it holds nothing
+  // the user had, so its commits need not reach the disk one by one.
+  bool targetMadeByRun_ = false;
   // The DOS data folder as the run takes it: without the separators it ends with, so that its
   // parent and its name come out as for the folder typed without them (a root such as
   // C:\ keeps its one).
@@ -147,6 +150,8 @@ class TTransferRun {
   void RunTransfer();
   // After an error has ended the run: tables closed, the target disconnected, the window idle.
   void EndFailedRun();
+  // A target the run made, written without a disk sync per commit, forced to the disk.
+  void SyncMadeTarget();
   // Closes ORVTB, opens it on TABLE, appends a row (or edits the first one), sets the fields
   // as text and posts it.
   void WriteFixedRow(const rtl::AnsiString& table, bool editFirstRow,
