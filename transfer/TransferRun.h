@@ -30,6 +30,7 @@
 #include "transfer/BoundFields.h"
 #include "transfer/FieldMapPlan.h"
 #include "transfer/FieldMapTable.h"
+#include "transfer/LookupCache.h"
 #include "transfer/RuleFields.h"
 #include "transfer/TableRules.h"
 
@@ -170,6 +171,17 @@ class TTransferRun {
   db::TField& Companion(TCompanionField f) { return companionFields_.Get(*UNPR, static_cast<int>(f)); }
   db::TField& Item(TItemField f) { return itemFields_.Get(*TTMP, static_cast<int>(f)); }
   xbase::TApolloField& Dos(TDosField f) { return dosFields_.Get(*ADBF, static_cast<int>(f)); }
+  // The searches of the field loop: the header of the record's DOCNO in UNPR, the item of its
+  // ID in TTMP, and the fields read of the rows they find.
+  TLookupCache headers_{std::size(kCompanionFieldNames)};
+  TLookupCache items_{std::size(kItemFieldNames)};
+  bool FindHeader() { return headers_.Find(*UNPR, Target(TTargetField::kDocNo).AsString()); }
+  rtl::AnsiString HeaderText(TCompanionField f) {
+    return headers_.Text(static_cast<int>(f), [&]() -> db::TField& { return Companion(f); });
+  }
+  rtl::Currency HeaderAmount(TCompanionField f) {
+    return headers_.Currency(static_cast<int>(f), [&]() -> db::TField& { return Companion(f); });
+  }
   // The rules of the DOS table DBFNAME (TranDriver.cpp).
   const TTableRules& RulesOf(const rtl::AnsiString& dbfName);
   rtl::Currency DerivedAmount(TDerivedAmount formula);
