@@ -54,7 +54,8 @@ class TLookupCache {
     bool found = false;
     std::vector<Kept> values;  // by slot
   };
-  static constexpr std::size_t kMaxAnswers = 1 << 16;
+  // About 2 MB of answers at most; past that they are forgotten and gathered anew.
+  static constexpr std::size_t kMaxAnswers = 8192;
 
   bool Holds(const db::TDAOTable& table) const {
     return &table == table_ && table.FieldsStamp() == fieldsStamp_ && table.RowsStamp() == rowsStamp_ &&
