@@ -22,7 +22,7 @@ Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
   using F = TTargetField;
   using H = TCompanionField;
   const auto amount = [this](F field) { return Target(field).AsCurrency(); };
-  const auto headerFound = [this] { return UNPR->FindKey({Target(F::kDocNo).AsString()}); };
+  const auto headerFound = [this] { return FindHeader(); };
   // Each product reads its fields in the order written.
   const auto product = [&](F first, F second, bool negated = false) {
     const Currency a = amount(first);
@@ -33,9 +33,9 @@ Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
   // The line amount without VAT, from the header's VAT and tax type.
   const auto lineAmount = [&]() -> Currency {
     if (!headerFound()) return Currency();
-    if (Companion(H::kVatAmt).AsCurrency().IsZero()) return amount(F::kAmountL);
-    if (Companion(H::kTaxType).AsString() != "01") return amount(F::kAmountL);
-    const long double vat = Scaled(Companion(H::kVat).AsCurrency());
+    if (HeaderAmount(H::kVatAmt).IsZero()) return amount(F::kAmountL);
+    if (HeaderText(H::kTaxType) != "01") return amount(F::kAmountL);
+    const long double vat = Scaled(HeaderAmount(H::kVat));
     return rtl::RoundScaled(Scaled(amount(F::kAmountL)) * 100 / (vat + 1000000) * 10000);
   };
 
@@ -51,10 +51,10 @@ Currency TTransferRun::DerivedAmount(TDerivedAmount formula) {
       result = quanTimesRatio();
       break;
     case TDerivedAmount::kAdj1Quan:
-      if (headerFound() && Companion(H::kFlag).AsString() == "1") result = quanTimesRatio();
+      if (headerFound() && HeaderText(H::kFlag) == "1") result = quanTimesRatio();
       break;
     case TDerivedAmount::kAdj2Quan:
-      if (headerFound() && Companion(H::kFlag).AsString() == "2") result = quanTimesRatio();
+      if (headerFound() && HeaderText(H::kFlag) == "2") result = quanTimesRatio();
       break;
     case TDerivedAmount::kYQuan:
       result = product(F::kQuan, F::kUnRatio, true);

@@ -87,8 +87,7 @@ void TTransferRun::ApplyFieldMap() {
         break;
       }
       case TMapRule::kTrType:
-        if (UNPR->FindKey({Target(F::kDocNo).AsString()}))
-          Target(F::kTrType).SetAsString(Companion(TCompanionField::kFlag).AsString() == "1" ? "01" : "02");
+        if (FindHeader()) Target(F::kTrType).SetAsString(HeaderText(TCompanionField::kFlag) == "1" ? "01" : "02");
         break;
       case TMapRule::kDateInv: {
         // A DOS table without DATE_DUE ends the run; only the date's conversion and write fall back.
@@ -148,13 +147,15 @@ AnsiString TTransferRun::InventoryText(TMapRule rule) {
     TTMP->SetIndexName("PRIMARYKEY");
     TTMP->Open();
   }
-  const AnsiString key = Target(TTargetField::kId).AsString();
   AnsiString result;
-  if (TTMP->FindKey({key})) {
+  if (items_.Find(*TTMP, Target(TTargetField::kId).AsString())) {
+    const auto item = [&](TItemField f) {
+      return items_.Text(static_cast<int>(f), [&]() -> db::TField& { return Item(f); });
+    };
     if (rule == TMapRule::kInvDesc)
-      result = Item(TItemField::kDesc).AsString();
+      result = item(TItemField::kDesc);
     else if (rule == TMapRule::kInvUnit)
-      result = Item(TItemField::kUnit).AsString();
+      result = item(TItemField::kUnit);
   }
   return result;
 }

@@ -30,6 +30,7 @@ bool TTransferRun::CheckDosFolder() {
 }
 
 bool TTransferRun::PrepareTargetDatabase() {
+  targetMadeByRun_ = false;
   AnsiString target = rtl::UpperCase(TargetText());
   if (rtl::ExtractFileExt(target) != ".MDB") target += ".MDB";
   SetTargetText(target);
@@ -52,6 +53,7 @@ bool TTransferRun::PrepareTargetDatabase() {
   db::TDAODatabase::CheckIsDatabase(templatePath);
   ShowStatus(T("กำลังสร้างแฟ้มข้อมูล"), false);
   CopyFileWithProgress(templatePath, target);
+  targetMadeByRun_ = true;
   return true;
 }
 

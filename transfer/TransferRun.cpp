@@ -38,6 +38,11 @@ void TTransferRun::EndFailedRun() {
     ORVTB->Close();
     ADBF->Close();
     A2DBF->Close();
+    // What the run made is the user's to look at: on the disk before the error is shown.
+    try {
+      SyncMadeTarget();
+    } catch (const std::exception&) {
+    }
     ORVMDB->SetConnected(false);
   } catch (const std::exception&) {
   }
@@ -63,6 +68,8 @@ void TTransferRun::RunTransfer() {
   A2DBF->SetDatabaseName(DosFolder());
   ORVMDB->SetDatabaseName(TargetText());
   ORVMDB->SetConnected(true);
+  // An existing company file keeps a disk sync at every commit: it holds the user's data.
+  if (targetMadeByRun_) ORVMDB->SetCommitsSynced(false);
 
   EnableStart(false);
   RunTables().Clear();
@@ -90,6 +97,7 @@ void TTransferRun::RunTransfer() {
   UNPR->SetIndexName("");
   ADBF->Close();
   A2DBF->Close();
+  SyncMadeTarget();
   ORVMDB->SetConnected(false);
 
   CompactTargetDatabase();
@@ -99,6 +107,12 @@ void TTransferRun::RunTransfer() {
   SetProgressPosition(0);
   ShowStatus("", false);
   EnableStart(true);
+}
+
+void TTransferRun::SyncMadeTarget() {
+  if (!targetMadeByRun_ || !ORVMDB->Connected()) return;
+  targetMadeByRun_ = false;
+  ORVMDB->SetCommitsSynced(true);
 }
 
 void TTransferRun::WriteFixedRow(const AnsiString& table, bool editFirstRow,

@@ -30,6 +30,7 @@
 #include "transfer/BoundFields.h"
 #include "transfer/FieldMapPlan.h"
 #include "transfer/FieldMapTable.h"
+#include "transfer/LookupCache.h"
 #include "transfer/RuleFields.h"
 #include "transfer/TableRules.h"
 
@@ -139,6 +140,9 @@ class TTransferRun {
 
  private:
   bool mapFieldsDeclared_ = false;
+  // Whether this run made the target from the template: until the run's end it holds nothing
+  // the user had, so its commits need not reach the disk one by one.
+  bool targetMadeByRun_ = false;
   // The DOS data folder as the run takes it: without the separators it ends with, so that its
   // parent and its name come out as for the folder typed without them (a root such as
   // C:\ keeps its one).
@@ -147,6 +151,8 @@ class TTransferRun {
   void RunTransfer();
   // After an error has ended the run: tables closed, the target disconnected, the window idle.
   void EndFailedRun();
+  // A target the run made, written without a disk sync per commit, forced to the disk.
+  void SyncMadeTarget();
   // Closes ORVTB, opens it on TABLE, appends a row (or edits the first one), sets the fields
   // as text and posts it.
   void WriteFixedRow(const rtl::AnsiString& table, bool editFirstRow,
@@ -165,6 +171,17 @@ class TTransferRun {
   db::TField& Companion(TCompanionField f) { return companionFields_.Get(*UNPR, static_cast<int>(f)); }
   db::TField& Item(TItemField f) { return itemFields_.Get(*TTMP, static_cast<int>(f)); }
   xbase::TApolloField& Dos(TDosField f) { return dosFields_.Get(*ADBF, static_cast<int>(f)); }
+  // The searches of the field loop: the header of the record's DOCNO in UNPR, the item of its
+  // ID in TTMP, and the fields read of the rows they find.
+  TLookupCache headers_{std::size(kCompanionFieldNames)};
+  TLookupCache items_{std::size(kItemFieldNames)};
+  bool FindHeader() { return headers_.Find(*UNPR, Target(TTargetField::kDocNo).AsString()); }
+  rtl::AnsiString HeaderText(TCompanionField f) {
+    return headers_.Text(static_cast<int>(f), [&]() -> db::TField& { return Companion(f); });
+  }
+  rtl::Currency HeaderAmount(TCompanionField f) {
+    return headers_.Currency(static_cast<int>(f), [&]() -> db::TField& { return Companion(f); });
+  }
   // The rules of the DOS table DBFNAME (TranDriver.cpp).
   const TTableRules& RulesOf(const rtl::AnsiString& dbfName);
   rtl::Currency DerivedAmount(TDerivedAmount formula);

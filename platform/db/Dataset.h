@@ -42,6 +42,9 @@ class TDAODataset {
   // Changes whenever the dataset opens or closes: a field found while it stays the same is
   // the same object.
   std::uint64_t FieldsStamp() const { return fieldsStamp_; }
+  // Grows with every change that may have touched the rows of the table shown, by any
+  // component or statement on the connection: while it stays the same, a search answers alike.
+  std::uint64_t RowsStamp() const { return Stamp(); }
 
   // Moving while a row is edited posts it first when a field was set, else cancels it.
   void First();

@@ -288,6 +288,37 @@ TEST_F(FieldRules, ItemTextsFromTheConvertedItems) {
   EXPECT_EQ(run_->LookupInventoryText("@OTHER"), "");
 }
 
+// Looked up again for later records, a header or an item reads as its table holds it now.
+TEST_F(FieldRules, HeadersAndItemsChangedSinceTheirLookUpAreReadAfresh) {
+  Dos();
+  OpenHeader("ARTR", "PRIMARYKEY");
+  const auto convert = [&] {
+    Run({{"", "DOCNO", "", "IV1"}, {"", "ID", "", "P1"}, {"@TRTYPE", "TXT", "T"}, {"@INVDESC", "TXT", "T"}});
+    return std::make_pair(Out("TRTYPE").AsString(), Out("TXT").AsString());
+  };
+  const auto change = [&](const char* table, const char* key, const char* field, const char* value) {
+    db::TDAOTable other;
+    other.SetDatabase(run_->ORVMDB);
+    other.SetTableName(table);
+    other.SetIndexName("PRIMARYKEY");
+    other.Open();
+    ASSERT_TRUE(other.FindKey({key}));
+    other.Edit();
+    other.FieldByName(field).SetAsString(value);
+    other.Post();
+  };
+  using Texts = std::pair<AnsiString, AnsiString>;
+  EXPECT_EQ(convert(), Texts("01", "Pencil"));
+  EXPECT_EQ(convert(), Texts("01", "Pencil"));
+  change("ARTR", "IV1", "FLAG", "2");
+  EXPECT_EQ(convert(), Texts("02", "Pencil"));
+  change("INVMST", "P1", "DESC", "Pen");
+  EXPECT_EQ(convert(), Texts("02", "Pen"));
+  // The header table left without its index is not searched from memory: the search refuses.
+  run_->UNPR->SetIndexName("");
+  EXPECT_ERROR(convert(), rtl::EDatabaseError, "table ARTR", "has no index set: cannot search");
+}
+
 TEST_F(FieldRules, DiscountAndAmountAfterDiscount) {
   Dos();
   Run({{"", "AMOUNT_B", "", "1000"}, {"", "DISCD", "", "10%5%20"}, {"@DISCAMT", "DISCAMT", "C"}, {"@AFTDISC", "AFT", "C"}});

@@ -8,6 +8,7 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Files.h"
+#include "tests/platform/db/TestDb.h"
 #include "tests/transfer/RecordingRun.h"
 #include "tests/transfer/TransferFixture.h"
 
@@ -171,6 +172,31 @@ TEST_F(SampleRun, TheRunWithoutItsWindowWritesTheSameDatabase) {
     EXPECT_EQ(Contents(), throughTheWindow);
     EXPECT_GT(throughTheWindow.at("ARMST").size(), 0u);
     ASSERT_TRUE(rtl::DeleteFile(kTarget));
+  }
+}
+
+// The run without a window, reading at its lot rebuild whether the target's commits wait for the
+// disk (SQLite's synchronous setting: 0 they do not, 2 each one does).
+class SyncWatchingRun : public RecordingTransferRun {
+ public:
+  std::int64_t syncedAtLotRebuild = -1;
+
+ protected:
+  void ShowStatus(const AnsiString& text, bool repaint) override {
+    RecordingTransferRun::ShowStatus(text, repaint);
+    if (text == "COST") syncedAtLotRebuild = db::DatabaseTestAccess::Link(*ORVMDB).PragmaValue("synchronous");
+  }
+};
+
+TEST_F(SampleRun, ATargetMadeFromTheTemplateIsWrittenUnsyncedAndAnExistingOneSynced) {
+  DestroyWindows();
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "existing target" : "new target");
+    SyncWatchingRun run;
+    run.Run();
+    EXPECT_EQ(run.messages, std::vector<AnsiString>{T("โอนย้ายข้อมูลเรียบร้อย")});
+    EXPECT_EQ(run.confirmations.size(), exists ? 1u : 0u);
+    EXPECT_EQ(run.syncedAtLotRebuild, exists ? 2 : 0);
   }
 }
 
