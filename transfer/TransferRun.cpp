@@ -2,6 +2,7 @@
 // the fixed rows written at the end.
 #include "transfer/TransferRun.h"
 
+#include "platform/rtl/EveryStep.h"
 #include "platform/rtl/Text.h"
 #include "platform/rtl/Paths.h"
 
@@ -31,27 +32,27 @@ void TTransferRun::Run() {
 
 void TTransferRun::EndFailedRun() {
   // Closing the tables and disconnecting keeps what was posted, as the run leaves it, and
-  // releases the target file.
+  // releases the target file. The error that broke the run off is the one shown.
   try {
-    TTMP->Close();
-    UNPR->Close();
-    ORVTB->Close();
-    ADBF->Close();
-    A2DBF->Close();
-    // What the run made is the user's to look at: on the disk before the error is shown.
-    try {
-      SyncMadeTarget();
-    } catch (const std::exception&) {
-    }
-    ORVMDB->SetConnected(false);
+    CloseRunComponents();
   } catch (const std::exception&) {
   }
-  UNPR->SetTableName("UNPR");
-  UNPR->SetIndexName("");
   SetBusyCursor(false);
   SetProgressPosition(0);
   ShowStatus("", false);
   EnableStart(true);
+}
+
+void TTransferRun::CloseRunComponents() {
+  rtl::RunEveryStep({[this] { TTMP->Close(); }, [this] { UNPR->Close(); }, [this] { ORVTB->Close(); },
+                     [this] { ADBF->Close(); }, [this] { A2DBF->Close(); },
+                     // What the run made is the user's to look at: on the disk before the run
+                     // ends or its error is shown.
+                     [this] { SyncMadeTarget(); }, [this] { ORVMDB->SetConnected(false); },
+                     [this] {
+                       UNPR->SetTableName("UNPR");
+                       UNPR->SetIndexName("");
+                     }});
 }
 
 void TTransferRun::RunTransfer() {
@@ -91,14 +92,7 @@ void TTransferRun::RunTransfer() {
                 {{"GLID", "3999"}, {"NAME", T("กำไรขาดทุนยังไม่ได้จัดสรร")}, {"GROUP", "O04"}, {"NATURE", "C"}});
   WriteFixedRow("CONFIG", true, {{"SPLINYEAR", "3999"}});
 
-  TTMP->Close();
-  UNPR->Close();
-  UNPR->SetTableName("UNPR");
-  UNPR->SetIndexName("");
-  ADBF->Close();
-  A2DBF->Close();
-  SyncMadeTarget();
-  ORVMDB->SetConnected(false);
+  CloseRunComponents();
 
   CompactTargetDatabase();
 

@@ -153,6 +153,10 @@ class TTransferRun {
   void EndFailedRun();
   // A target the run made, written without a disk sync per commit, forced to the disk.
   void SyncMadeTarget();
+  // Closes the run's tables, forces a target the run made to the disk and disconnects it, each
+  // whatever an earlier step raised, and resets the companion table's name and index; then the
+  // first failure propagates.
+  void CloseRunComponents();
   // Closes ORVTB, opens it on TABLE, appends a row (or edits the first one), sets the fields
   // as text and posts it.
   void WriteFixedRow(const rtl::AnsiString& table, bool editFirstRow,

@@ -2,6 +2,7 @@
 // corrected, the old file deleted and the result compacted.
 #include "platform/db/DBEngine.h"
 #include "platform/rtl/BlockCopy.h"
+#include "platform/rtl/EveryStep.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
@@ -153,11 +154,9 @@ bool TUpgradeRun::PutOldFileBack(const rtl::AnsiString& oldFile) {
 }
 
 void TUpgradeRun::CloseRunDatabases() {
-  for (db::TDAODatabase* d : {&DB, &DBSTD}) {
-    try {
-      d->Close();
-    } catch (...) {
-    }
+  try {
+    rtl::RunEveryStep({[this] { DB.Close(); }, [this] { DBSTD.Close(); }});
+  } catch (...) {
   }
 }
 

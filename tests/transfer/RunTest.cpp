@@ -121,6 +121,49 @@ TEST_F(Run, ASecondRunOnTheSameTargetEndsAtTheDuplicateLedgerRow) {
   EXPECT_FALSE(tranfrm_->ORVTB->Active());
 }
 
+// A target table whose close raises while it stands on the ledger, once it is asked to.
+class TableFailingAtClose : public db::TDAOTable {
+ public:
+  bool fail = false;
+
+ protected:
+  void CloseCursor() override {
+    db::TDAOTable::CloseCursor();
+    if (fail && TableName() == "GLMST") throw rtl::EDatabaseError("ORVTB cannot be closed");
+  }
+};
+
+TEST_F(Run, AFailedCloseAfterAnErrorStillReleasesTheTargetAndTheRunsErrorIsShown) {
+  CreateWindowsWithDefaults();
+  tranfrm_->Show();
+  ClickStart();
+  // The second run on the same target ends at the duplicate ledger row with ORVTB open on
+  // GLMST, and ORVTB's close then raises too.
+  TableFailingAtClose failing;
+  failing.SetDatabase(tranfrm_->ORVMDB);
+  failing.fail = true;
+  db::TDAOTable* const original = tranfrm_->ORVTB;
+  tranfrm_->ORVTB = &failing;
+  modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
+  modal.Answer([](vcl::TCustomForm& box) { vcl::PressKey(box, vcl::VK_RETURN); });
+  vcl::Click(*tranfrm_->Button1);
+  failing.fail = false;
+  tranfrm_->ORVTB = original;
+  ASSERT_EQ(modal.ShownWindows().size(), 3u);
+  EXPECT_NE(modal.ShownWindows()[2].text.find("GLMST"), std::string::npos) << modal.ShownWindows()[2].text;
+  EXPECT_FALSE(failing.Active());
+  EXPECT_FALSE(tranfrm_->ADBF->Active());
+  EXPECT_FALSE(tranfrm_->A2DBF->Active());
+  EXPECT_FALSE(tranfrm_->ORVMDB->Connected());
+  EXPECT_EQ(tranfrm_->UNPR->TableName(), "UNPR");
+  EXPECT_TRUE(tranfrm_->Button1->Enabled());
+  // Released: another program may take the file for itself.
+  db::TDAODatabase other;
+  other.SetExclusive(true);
+  other.SetDatabaseName("C:\\ORVWIN\\DATA2002.MDB");
+  EXPECT_NO_THROW(other.Open());
+}
+
 TEST_F(Run, AnErrorLeavesTheWindowReadyAndTheDosFolderAsItWasForASecondTry) {
   CreateWindowsWithDefaults();
   tranfrm_->Show();
