@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DBEngine.h"
 #include "platform/rtl/CodePage874.h"
 
 namespace db {
@@ -44,6 +45,10 @@ void Statement::Bind(int index, const Value& value) {
 }
 
 void Statement::BindKept(const std::vector<Value>& values) {
+  if (!TDBEngine::Speedups()) {
+    for (std::size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i + 1), values[i]);
+    return;
+  }
   const Value* value = values.data();
   Kept* kept = kept_.data();
   const std::size_t held = std::min(values.size(), kept_.size());

@@ -30,7 +30,8 @@ class Statement {
   // the statement keeps each value in a buffer of its own (a text that is not plain ASCII
   // converted), and a value equal to the one it keeps for its parameter (same storage, same
   // value; texts byte for byte) is not bound again. Any other binding of the parameter, and
-  // Reset, forget the value kept.
+  // Reset, forget the value kept. With the speed machinery off (TDBEngine::Speedups), each value
+  // is bound as Bind binds it.
   void BindKept(const std::vector<Value>& values);
   // A text that is UTF-8 already (a host path).
   void BindUtf8(int index, const std::string& utf8);
