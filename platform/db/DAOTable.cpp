@@ -175,6 +175,7 @@ std::optional<std::int64_t> TDAOTable::FirstRow() {
 }
 
 std::optional<std::int64_t> TDAOTable::StartWalk() {
+  StopWalk();
   Connection& connection = Link();
   connection.BeginRead();
   if (filter_.empty()) NeedIndex();
