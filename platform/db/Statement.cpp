@@ -45,8 +45,8 @@ void Statement::Bind(int index, const Value& value) {
 }
 
 void Statement::BindKept(const std::vector<Value>& values) {
-  if (!TDBEngine::Speedups()) {
-    for (std::size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i + 1), values[i]);
+  if (!TDBEngine::Speedups()) [[unlikely]] {
+    BindEach(values);
     return;
   }
   const Value* value = values.data();
@@ -55,6 +55,10 @@ void Statement::BindKept(const std::vector<Value>& values) {
   for (std::size_t i = 0; i < held; ++i)
     if (!kept[i].Holds(value[i])) Keep(static_cast<int>(i + 1), kept[i], value[i]);
   for (std::size_t i = held; i < values.size(); ++i) Bind(static_cast<int>(i + 1), value[i]);
+}
+
+void Statement::BindEach(const std::vector<Value>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i + 1), values[i]);
 }
 
 void Statement::Keep(int index, Kept& k, const Value& value) {

@@ -84,6 +84,8 @@ class Statement {
   };
   static constexpr std::size_t kNothing = std::variant_npos;
   void BindOne(int index, const Value& value, std::string_view utf8, sqlite3_destructor_type lifetime);
+  // BindKept with the speed machinery off: out of the way of the kept bindings' loop.
+  [[gnu::cold, gnu::noinline]] void BindEach(const std::vector<Value>& values);
   void Keep(int index, Kept& k, const Value& value);
   void Forget(int index);
   std::vector<Kept> kept_;  // by parameter

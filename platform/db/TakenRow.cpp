@@ -1,7 +1,5 @@
 #include "platform/db/TakenRow.h"
 
-#include <algorithm>
-
 #include "platform/db/TableSchema.h"
 
 namespace db {
@@ -90,24 +88,6 @@ bool TakenRow::ShownOf(std::int64_t rowid, std::vector<Value>& key, std::vector<
   key = key_;
   for (std::size_t i = 0; i < fields_.size(); ++i)
     if (!missing_[i]) shown.push_back(fields_[i]);
-  return true;
-}
-
-bool TakenRow::GiveWhole(std::int64_t rowid, std::uint64_t stamp, std::vector<Value>& values) {
-  if (!hasFields_ || !Holds(rowid, stamp) || std::find(missing_.begin(), missing_.end(), 1) != missing_.end())
-    return false;
-  // Swapped, not moved: the buffers go back and forth between the two without allocations.
-  values.swap(fields_);
-  hasFields_ = false;
-  return true;
-}
-
-bool TakenRow::GiveShown(std::int64_t rowid, std::uint64_t stamp, std::vector<Value>& values, std::vector<char>& missing) {
-  if (!hasFields_ || !Holds(rowid, stamp)) return false;
-  values.swap(fields_);
-  missing.swap(missing_);
-  hasFields_ = false;
-  missing_.clear();
   return true;
 }
 

@@ -4,6 +4,7 @@
 // walks every field. The row last taken (rowid, key columns, the fields read so far that its
 // statement selected) is handed to the dataset's next load of that row while the table stays
 // unchanged; the fields left out are read when first asked for.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,9 +46,23 @@ class TakenRow {
   // The key and the fields shown of ROWID, when they are held (SHOWN as StandOn takes it).
   bool ShownOf(std::int64_t rowid, std::vector<Value>& key, std::vector<Value>& shown) const;
   // The whole row into VALUES, when ROWID taken at STAMP has every field; false otherwise.
-  bool GiveWhole(std::int64_t rowid, std::uint64_t stamp, std::vector<Value>& values);
+  // Swapped, not moved: the buffers go back and forth between the two without allocations.
+  bool GiveWhole(std::int64_t rowid, std::uint64_t stamp, std::vector<Value>& values) {
+    if (!hasFields_ || !Holds(rowid, stamp) || std::find(missing_.begin(), missing_.end(), 1) != missing_.end())
+      return false;
+    values.swap(fields_);
+    hasFields_ = false;
+    return true;
+  }
   // The row as taken into VALUES and MISSING (the fields left out), when ROWID was taken at STAMP.
-  bool GiveShown(std::int64_t rowid, std::uint64_t stamp, std::vector<Value>& values, std::vector<char>& missing);
+  bool GiveShown(std::int64_t rowid, std::uint64_t stamp, std::vector<Value>& values, std::vector<char>& missing) {
+    if (!hasFields_ || !Holds(rowid, stamp)) return false;
+    values.swap(fields_);
+    missing.swap(missing_);
+    hasFields_ = false;
+    missing_.clear();
+    return true;
+  }
 
  private:
   // "SELECT rowid, key columns, fields FROM table" of every field or only of those WANTED, and
