@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DBEngine.h"
 #include "platform/db/TableSchema.h"
 
 namespace db {
@@ -35,7 +36,7 @@ bool BulkLoad::StatementInProgress() const {
 }
 
 void BulkLoad::BeforeInsert(const TTableDef& table) {
-  if (&table == lastLooked_) return;
+  if (&table == lastLooked_ || !TDBEngine::Speedups()) return;
   Load& load = loads_[&table];
   if (load.looked) {
     lastLooked_ = &table;

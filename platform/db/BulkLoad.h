@@ -11,6 +11,9 @@
 // the next connect for writing builds whatever the bookkeeping names and the file lacks (a
 // program killed while it filled a table). A read-only connection reads such a file without
 // them.
+//
+// Part of the speed machinery (TDBEngine::Speedups): off, nothing is dropped, and SQLite keeps
+// every index row by row.
 #include <string>
 #include <unordered_map>
 #include <vector>

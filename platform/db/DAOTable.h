@@ -2,10 +2,11 @@
 // TDAOTable: one table of a database, in the order of a named index or, without an index,
 // in the order its rows were added. Find by key and find nearest search the current index.
 #include <map>
-#include <memory>
-#include <unordered_map>
 
 #include "platform/db/Dataset.h"
+#include "platform/db/IndexWalk.h"
+#include "platform/db/SearchMemory.h"
+#include "platform/db/TakenRow.h"
 
 namespace db {
 
@@ -63,41 +64,27 @@ class TDAOTable : public TDAODataset {
   void CheckKeySize(const std::vector<rtl::AnsiString>& key) const;
   Value KeyValue(const std::vector<rtl::AnsiString>& key, std::size_t k) const;
   std::vector<Value> KeyValues(const std::vector<rtl::AnsiString>& key) const;
-  // The search (K: FindKey, N: FindNearest) and its key as one text, the key of the answers
-  // remembered; valid until the next search.
-  const std::string& SearchText(char search, const std::vector<rtl::AnsiString>& key);
   // The first row, in index order, whose first EQUAL key columns equal KEY and, when AFTER is
   // set, whose next key column (or, past the key, the rowid) lies above it.
   std::optional<std::int64_t> Seek(const std::vector<Value>& key, std::size_t equal, bool after,
                                    std::optional<std::int64_t> afterRowid);
   std::optional<std::int64_t> LastRow();
-  // The walk: one statement stepping through every row in index order, so that moving on
-  // costs one step instead of a seek. It stands on the row it last took (seekRowid_) and holds
-  // while no change has touched the table since (seekStamp_).
+
+  // The speed machinery (TDBEngine::Speedups), each part in a class of its own: the walk
+  // (IndexWalk.h) stands on the row it last took and holds while no change has touched the
+  // table since; the seeks and walks bring the fields read so far (TakenRow.h); the searches
+  // are answered from memory (SearchMemory.h).
   std::optional<std::int64_t> StartWalk();
   std::optional<std::int64_t> StepWalk();
-  void SortWalk();
   bool WalkStandsOn(std::int64_t rowid) const;
-  // "SELECT rowid, key columns, fields FROM table" of every field or only of those wanted now,
-  // and by field the result column that holds it (0: not selected).
-  std::string RowSelect(bool wantedOnly, std::vector<int>& at) const;
-  // Keeps the row a seek or walk statement stands on (rowid, key columns, and the fields read
-  // so far that it selects, AT as RowSelect gives it); the others are left out.
-  std::int64_t TakeRow(const Statement& s, const std::vector<int>& at);
-  // The answers of FindKey and FindNearest by search and key, while the table's stamp and the
-  // fields read stay as they were; what a remembered row shows is kept as a seek's. The last
-  // answer is always kept; others only for searches made a second time, while they fit.
-  struct Answer {
-    std::optional<std::int64_t> rowid;
-    bool eof = false;  // FindNearest past every key: the last row, Eof set
-    std::vector<Value> key;
-    std::vector<Value> shown;  // the fields read so far, in field order
-  };
-  const Answer* Remembered(const std::string& search);
+  void StopWalk() { walk_.Stop(); }
+  // The search (K: FindKey, N: FindNearest) and its key as one text, the key of the answers
+  // remembered; valid until the next search.
+  const std::string& SearchText(char search, const std::vector<rtl::AnsiString>& key);
+  // After the search's own look-up: the row its seek took is the one to keep.
   void Remember(const std::string& search, std::optional<std::int64_t> rowid, bool eof);
-  void StandOn(const Answer& answer);
-  void ForgetAnswers();
-  void StopWalk();
+  // Makes the remembered row the one a seek just took, so that going to it reads nothing.
+  void StandOn(const SearchMemory::Answer& answer);
   void ForgetSearches();
 
   rtl::AnsiString tableName_;
@@ -105,35 +92,18 @@ class TDAOTable : public TDAODataset {
   std::vector<Declared> declared_;
   std::vector<int> keyColumns_;
   std::string keySelect_, orderBy_, orderByDesc_;
-  // The walks select every field; the seeks only those wanted when their statements were
-  // prepared (at WantedChanges() seekWanted_; empty seekSelect_: none prepared yet).
-  std::string walkSelect_, seekSelect_;
-  std::vector<int> walkAt_, seekAt_;
-  std::uint64_t seekWanted_ = 0;
   // The filter's field and text; its condition in SQL (empty: none).
   rtl::AnsiString filterField_, filterText_;
   std::string filter_;
   std::vector<Value> positionKey_;
-  std::optional<std::int64_t> seekRowid_;
-  std::vector<Value> seekKey_;
-  std::vector<Value> seekFields_;  // valid while seekHasFields_
-  bool seekHasFields_ = false;
-  std::vector<char> seekMissing_;
-  std::uint64_t seekStamp_ = 0;
-  // Prepared look-ups by shape: (equal columns, after, next column null), of seekSelect_; key
-  // and last row.
+  // Prepared look-ups by shape: (equal columns, after, next column null, bringing the fields
+  // read so far); key and last row.
   std::map<int, Statement*> seekStatements_;
   Statement* keyStatement_ = nullptr;
   Statement* lastStatement_ = nullptr;
-  std::unique_ptr<Statement> walk_;
-  std::int64_t walkRows_ = 0;
-  bool walkSorted_ = false;
-  std::string searchText_, lastSearch_;
-  Answer lastAnswer_;
-  std::unordered_map<std::string, Answer> answers_;
-  std::vector<std::uint64_t> searched_;  // a bit per hash of the searches made
-  std::uint64_t answersStamp_ = 0, answersWanted_ = 0;
-  std::size_t answersBytes_ = 0;
+  IndexWalk walk_;
+  TakenRow taken_;
+  SearchMemory memory_;
 };
 
 }  // namespace db

@@ -38,11 +38,19 @@ class TDBEngine {
   // the other files have been committed.
   void CommitPending();
 
+  // The layer's speed machinery, for the whole process: searches answered from memory, seeks
+  // and walks that bring the fields read so far (SearchMemory.h, TakenRow.h, IndexWalk.h),
+  // kept bindings (Statement::BindKept) and bulk index drops (BulkLoad.h). Off, each part runs
+  // the plain SQL it stands in for, with the same results. On by default.
+  static void SetSpeedups(bool on) { speedups_ = on; }
+  static bool Speedups() { return speedups_; }
+
  private:
   TDBEngine();
 
   std::map<std::pair<std::string, bool>, std::weak_ptr<Connection>> open_;
   int pendingWork_ = 0;
+  static inline bool speedups_ = true;
 };
 
 }  // namespace db

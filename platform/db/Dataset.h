@@ -123,6 +123,7 @@ class TDAODataset {
   // Whether field FIELD has been read since the dataset was opened; the count of fields that
   // became so.
   bool Wanted(int field) const { return wanted_[static_cast<std::size_t>(field)] != 0; }
+  const std::vector<char>& WantedFields() const { return wanted_; }
   std::uint64_t WantedChanges() const { return wantedChanges_; }
   [[noreturn]] void Refuse(const rtl::AnsiString& why) const;
   // The statement of SQL, prepared once per open and kept in SLOT (reset when closed).

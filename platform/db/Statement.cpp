@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DBEngine.h"
 #include "platform/rtl/CodePage874.h"
 
 namespace db {
@@ -44,12 +45,20 @@ void Statement::Bind(int index, const Value& value) {
 }
 
 void Statement::BindKept(const std::vector<Value>& values) {
+  if (!TDBEngine::Speedups()) [[unlikely]] {
+    BindEach(values);
+    return;
+  }
   const Value* value = values.data();
   Kept* kept = kept_.data();
   const std::size_t held = std::min(values.size(), kept_.size());
   for (std::size_t i = 0; i < held; ++i)
     if (!kept[i].Holds(value[i])) Keep(static_cast<int>(i + 1), kept[i], value[i]);
   for (std::size_t i = held; i < values.size(); ++i) Bind(static_cast<int>(i + 1), value[i]);
+}
+
+void Statement::BindEach(const std::vector<Value>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) Bind(static_cast<int>(i + 1), values[i]);
 }
 
 void Statement::Keep(int index, Kept& k, const Value& value) {

@@ -30,7 +30,8 @@ class Statement {
   // the statement keeps each value in a buffer of its own (a text that is not plain ASCII
   // converted), and a value equal to the one it keeps for its parameter (same storage, same
   // value; texts byte for byte) is not bound again. Any other binding of the parameter, and
-  // Reset, forget the value kept.
+  // Reset, forget the value kept. With the speed machinery off (TDBEngine::Speedups), each value
+  // is bound as Bind binds it.
   void BindKept(const std::vector<Value>& values);
   // A text that is UTF-8 already (a host path).
   void BindUtf8(int index, const std::string& utf8);
@@ -83,6 +84,8 @@ class Statement {
   };
   static constexpr std::size_t kNothing = std::variant_npos;
   void BindOne(int index, const Value& value, std::string_view utf8, sqlite3_destructor_type lifetime);
+  // BindKept with the speed machinery off: out of the way of the kept bindings' loop.
+  [[gnu::cold, gnu::noinline]] void BindEach(const std::vector<Value>& values);
   void Keep(int index, Kept& k, const Value& value);
   void Forget(int index);
   std::vector<Kept> kept_;  // by parameter

@@ -61,6 +61,9 @@ std::string IntegrityOf(const std::string& file) {
   return out;
 }
 
+// With the speed machinery off, nothing is left out: SQLite keeps the index row by row.
+bool LeftOut() { return db::TDBEngine::Speedups(); }
+
 class BulkLoad : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -167,7 +170,7 @@ TEST_F(BulkLoad, TheIndexIsBuiltBeforeAnythingReadsThroughIt) {
     for (loader.First(); !loader.Eof();) loader.Delete();
     Load(loader);
     // Left out while the table fills; the unique key refuses a duplicate all the same.
-    EXPECT_FALSE(HasIndex("INVCARD_COST"));
+    EXPECT_EQ(HasIndex("INVCARD_COST"), !LeftOut());
     EXPECT_TRUE(HasIndex("INVCARD_PRIMARYKEY"));
     loader.Append();
     loader.FieldByName("DOCNO").SetAsString("D7");
@@ -189,7 +192,7 @@ TEST_F(BulkLoad, AnIndexBuildLeavesTheConnectionAsItWas) {
   db::TDAOTable t;
   OpenTable(t, database, "INVCARD", "COST");
   Load(t);
-  EXPECT_FALSE(HasIndex("INVCARD_COST"));
+  EXPECT_EQ(HasIndex("INVCARD_COST"), !LeftOut());
   EXPECT_EQ(Walk(t), Expected());
   EXPECT_TRUE(HasIndex("INVCARD_COST"));
   EXPECT_EQ(connection.PragmaValue("cache_size"), cache);
@@ -209,7 +212,7 @@ TEST_F(BulkLoad, OnlyATableFilledFromEmptyLeavesItsIndexOut) {
   items.Append();
   items.FieldByName("ID").SetAsString("I9");
   items.Post();
-  EXPECT_FALSE(HasIndex("ITEMS_BYID"));
+  EXPECT_EQ(HasIndex("ITEMS_BYID"), !LeftOut());
 
   // While a walk of the connection stands part way, nothing is dropped.
   db::TDAOTable walking, cards;
@@ -235,12 +238,14 @@ TEST_F(BulkLoad, AFileSavedInTheMiddleOfALoadGetsItsIndexesBackAtConnect) {
     OpenTable(cards, database, "INVCARD");
     Load(cards);
     db::TDBEngine::Instance().CommitPending();
-    ASSERT_FALSE(HasIndex("INVCARD_COST"));
+    ASSERT_EQ(HasIndex("INVCARD_COST"), !LeftOut());
     // The file as a killed program leaves it: what was saved.
     std::filesystem::copy_file(file, dir.File("KILLED.MDB"));
     std::filesystem::copy_file(file, dir.File("READ.MDB"));
   }
-  EXPECT_EQ(IndexesInFile(dir.File("KILLED.MDB")), (std::vector<std::string>{"INVCARD_PRIMARYKEY", "ITEMS_BYID"}));
+  const std::vector<std::string> all = {"INVCARD_COST", "INVCARD_PRIMARYKEY", "ITEMS_BYID"};
+  const std::vector<std::string> saved = LeftOut() ? std::vector<std::string>{"INVCARD_PRIMARYKEY", "ITEMS_BYID"} : all;
+  EXPECT_EQ(IndexesInFile(dir.File("KILLED.MDB")), saved);
   EXPECT_EQ(IntegrityOf(dir.File("KILLED.MDB")), "ok");
 
   db::TDAODatabase reading;
@@ -250,12 +255,11 @@ TEST_F(BulkLoad, AFileSavedInTheMiddleOfALoadGetsItsIndexesBackAtConnect) {
   OpenTable(byCost, reading, "INVCARD", "COST");
   EXPECT_EQ(Walk(byCost), Expected());
   reading.Close();
-  EXPECT_EQ(IndexesInFile(dir.File("READ.MDB")), (std::vector<std::string>{"INVCARD_PRIMARYKEY", "ITEMS_BYID"}));
+  EXPECT_EQ(IndexesInFile(dir.File("READ.MDB")), saved);
 
   db::TDAODatabase killed;
   OpenDb(killed, dir.File("KILLED.MDB"));
-  EXPECT_EQ(IndexesInFile(dir.File("KILLED.MDB")),
-            (std::vector<std::string>{"INVCARD_COST", "INVCARD_PRIMARYKEY", "ITEMS_BYID"}));
+  EXPECT_EQ(IndexesInFile(dir.File("KILLED.MDB")), all);
   OpenTable(byCost, killed, "INVCARD", "COST");
   EXPECT_EQ(Walk(byCost), Expected());
   killed.Close();

@@ -10,6 +10,7 @@
 #include "platform/db/DAODatabase.h"
 #include "platform/db/DAOQuery.h"
 #include "platform/db/DAOTable.h"
+#include "platform/db/DBEngine.h"
 #include "platform/rtl/Exceptions.h"
 #include "TestDb.h"
 
@@ -55,6 +56,11 @@ class LookupMemory : public ::testing::Test {
     body();
     return statements - before;
   }
+  // Answered from memory: no statement. With the speed machinery off, SQLite answers each time.
+  static void ExpectFromMemory(int statements) {
+    if (db::TDBEngine::Speedups()) EXPECT_EQ(statements, 0);
+    else EXPECT_GT(statements, 0);
+  }
   std::string Desc(const char* id) { return items.FindKey({id}) ? items.FieldByName("DESC").AsString() : "-"; }
   // Every field of row ID as the file holds it, read by a component of its own; null shows as #.
   std::string Whole(const char* id) {
@@ -81,20 +87,18 @@ TEST_F(LookupMemory, KeysLookedUpAgainAreAnsweredFromMemoryUntilTheTableChanges)
   // answered again without a statement.
   for (int round = 0; round < 2; ++round)
     for (const char* id : {"A1", "B1", "X9", "C1"}) (void)Desc(id);
-  EXPECT_EQ(StatementsFor([&] {
+  ExpectFromMemory(StatementsFor([&] {
               EXPECT_EQ(Desc("B1"), "Bread");
               EXPECT_EQ(Desc("X9"), "-");
               EXPECT_EQ(Desc("A1"), "Apples");
               EXPECT_EQ(Desc("C1"), "Cheese");
-            }),
-            0);
+            }));
   items.FindNearest({"B5"});
-  EXPECT_EQ(StatementsFor([&] {
+  ExpectFromMemory(StatementsFor([&] {
               items.FindNearest({"B5"});
               EXPECT_EQ(items.FieldByName("DESC").AsString(), "Cheese");
               EXPECT_FALSE(items.Eof());
-            }),
-            0);
+            }));
   // Past every key: the last row, Eof set, the first time and again.
   for (int round = 0; round < 2; ++round) {
     items.FindNearest({"Z"});
@@ -267,7 +271,7 @@ TEST_F(LookupMemory, AnswersAfterAFieldBecameWantedShowItRight) {
   const std::string expected = "Apples/12.5 Bread/30 Cheese/250.25 Cheese/250.25";
   EXPECT_EQ(both(), expected);
   std::string again;
-  EXPECT_EQ(StatementsFor([&] { again = both(); }), 0);
+  ExpectFromMemory(StatementsFor([&] { again = both(); }));
   EXPECT_EQ(again, expected);
 }
 
@@ -304,11 +308,10 @@ TEST_F(LookupMemory, AnswersFollowEveryWriterOfTheFileAndKeysOfEveryKind) {
     EXPECT_EQ(name("2"), "-");
     EXPECT_DB_ERROR(units.FindKey({"x"}), "the key \"x\" does not fit field CODE");
   }
-  EXPECT_EQ(StatementsFor([&] {
+  ExpectFromMemory(StatementsFor([&] {
               EXPECT_EQ(name("01"), "one");
               EXPECT_EQ(name("20"), "twenty");
-            }),
-            0);
+            }));
   db::TDAOTable unitWriter;
   OpenTable(unitWriter, second, "UNITS", "PRIMARYKEY");
   ASSERT_TRUE(unitWriter.FindKey({"20"}));
@@ -333,12 +336,14 @@ TEST_F(LookupMemory, AFilteredTableOpenedAndWalkedFromItsFirstRowIsReadOnce) {
     for (kilos.First(); !kilos.Eof(); kilos.Next()) ids += kilos.FieldByName("ID").AsString() + " ";
     return ids;
   };
+  // With the speed machinery off, the rows come by seeks through the index: no scan.
+  const int scan = db::TDBEngine::Speedups() ? 1 : 0;
   OpenTable(kilos, database, "INVMST", "PRIMARYKEY");
   EXPECT_EQ(walk(), "A1 C1 D1 ");
-  EXPECT_EQ(scans, 1);
+  EXPECT_EQ(scans, scan);
   // Walked again, or changed between the open and the walk: read anew.
   EXPECT_EQ(walk(), "A1 C1 D1 ");
-  EXPECT_EQ(scans, 2);
+  EXPECT_EQ(scans, 2 * scan);
   kilos.Close();
   kilos.Open();
   db::TDAOQuery q;
@@ -346,5 +351,5 @@ TEST_F(LookupMemory, AFilteredTableOpenedAndWalkedFromItsFirstRowIsReadOnce) {
   q.SQL().Add("UPDATE INVMST SET UNIT = \"kg\" WHERE ID = \"B1\"");
   q.Execute(0);
   EXPECT_EQ(walk(), "A1 B1 C1 D1 ");
-  EXPECT_EQ(scans, 4);
+  EXPECT_EQ(scans, 4 * scan);
 }
