@@ -1,7 +1,9 @@
 #include "platform/db/BulkLoad.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DBEngine.h"
@@ -122,15 +124,18 @@ class IndexBuildSettings {
 
 void BulkLoad::Finish(const TTableDef* table) {
   if (dropped_ == 0) return;
+  // Table by table in the order of their names, so that the file's schema reads alike from run to run.
+  std::vector<std::pair<const TTableDef*, Load*>> pending;
+  for (auto& [def, load] : loads_)
+    if ((!table || def == table) && !load.dropped.empty()) pending.emplace_back(def, &load);
+  std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.first->name < b.first->name; });
   std::optional<IndexBuildSettings> settings;
-  for (auto& [def, load] : loads_) {
-    if (table && def != table) continue;
-    if (load.dropped.empty()) continue;
+  for (auto& [def, load] : pending) {
     connection_.BeginWrite();
     if (!settings) settings.emplace(connection_);
-    while (!load.dropped.empty()) {
-      connection_.Exec(load.dropped.back());
-      load.dropped.pop_back();
+    while (!load->dropped.empty()) {
+      connection_.Exec(load->dropped.back());
+      load->dropped.pop_back();
       --dropped_;
     }
   }

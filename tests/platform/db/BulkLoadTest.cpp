@@ -265,3 +265,34 @@ TEST_F(BulkLoad, AFileSavedInTheMiddleOfALoadGetsItsIndexesBackAtConnect) {
   killed.Close();
   EXPECT_EQ(IntegrityOf(dir.File("KILLED.MDB")), "ok");
 }
+
+// Indexes left out of several tables come back table by table in the order of the tables' names,
+// so that two runs of one load give the same schema.
+TEST_F(BulkLoad, IndexesComeBackInTheOrderOfTheirTablesNames) {
+  const std::vector<std::string> names = {"TF", "TB", "TE", "TA", "TD", "TC"};
+  std::string schema;
+  for (const char* name : {"TA", "TB", "TC", "TD", "TE", "TF"})
+    schema += std::string("TABLE ") + name + "\nFIELD ID TEXT 10\nINDEX BYID ON ID\n";
+  const std::string many = dir.File("MANY.MDB");
+  BuildDb(many, schema);
+  db::TDAODatabase d;
+  OpenDb(d, many);
+  for (const std::string& name : names) {
+    db::TDAOTable t;
+    OpenTable(t, d, name.c_str());
+    t.Append();
+    t.FieldByName("ID").SetAsString("X");
+    t.Post();
+  }
+  d.Close();
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(many.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'T%' ORDER BY rowid", -1,
+                     &s, nullptr);
+  std::vector<std::string> order;
+  while (sqlite3_step(s) == SQLITE_ROW) order.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+  sqlite3_finalize(s);
+  sqlite3_close(raw);
+  EXPECT_EQ(order, (std::vector<std::string>{"TA_BYID", "TB_BYID", "TC_BYID", "TD_BYID", "TE_BYID", "TF_BYID"}));
+}
